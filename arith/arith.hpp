@@ -1,0 +1,72 @@
+// Arithmetic core of lcm: the guarded direct LCM, the prime table, trial-division
+// factorisation and the merge of two factorisations into that of their LCM.
+//
+// Every routine works on fixed-capacity arrays owned by its caller; nothing here
+// allocates, throws or keeps state between calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace lcm {
+
+// Capacity of a PrimeTable and of each array of a FactorList: the 4792 primes up
+// to INPUT_LIMIT and one terminating 0.
+inline constexpr std::int32_t TABLE_SLOTS = 4793;
+
+// Upper bound advertised to the user and bound of the direct LCM's guard: the
+// largest integer whose square is below 2^31 - 1.
+inline constexpr std::int32_t INPUT_LIMIT = 46340;
+
+// Classic end-of-list sentinel for merging factorisations. It sorts after every
+// prime of numbers up to END_MARKER only; larger numbers can have larger primes
+// (the smallest is 9437189), so the merge ends its lists by their counts instead.
+inline constexpr std::int32_t END_MARKER = 9437183;
+
+// The first 4792 primes (2, 3, ..., 46337) in ascending order, then a 0.
+using PrimeTable = std::array<std::int32_t, TABLE_SLOTS>;
+
+// One array of a factorisation: primes or their exponents, ended by a 0.
+using FactorArray = std::span<std::int32_t, TABLE_SLOTS>;
+using ConstFactorArray = std::span<const std::int32_t, TABLE_SLOTS>;
+
+// A factorisation: distinct ascending primes and their exponents (each >= 1), in
+// parallel arrays that both hold 0 at the index equal to the number of entries.
+struct FactorList {
+  std::array<std::int32_t, TABLE_SLOTS> primes;
+  std::array<std::int32_t, TABLE_SLOTS> exponents;
+};
+
+// Returns: the greatest common divisor of |a| and |b|, positive.
+// Preconditions: min(|a|, |b|) != 0; neither a nor b is INT32_MIN.
+std::int32_t gcd(std::int32_t a, std::int32_t b);
+
+// Returns: LCM(a, b) when one of the two divides the other, or when it is
+// s * (L / gcd) with both factors below INPUT_LIMIT (s the smaller, L the larger
+// number); otherwise 0, the guard's refusal. 0 never stands for an LCM.
+// Preconditions: a >= 1, b >= 1.
+std::int32_t direct_lcm(std::int32_t a, std::int32_t b);
+
+// Fills table with the first 4792 primes in ascending order and a 0 in its last
+// slot. Writes nothing outside table.
+void build_prime_table(PrimeTable& table);
+
+// Splits value into prime factors by trial division against table and writes
+// them, ascending, into primes and exponents, each ended by a 0.
+// Returns: the number of entries written (at most 9), 0 for value 0 or 1.
+// Preconditions: table was filled by build_prime_table; value >= 0.
+std::int32_t factorize(const PrimeTable& table, FactorArray primes,
+                       FactorArray exponents, std::int32_t value);
+
+// Writes the factorisation of LCM(a, b) into primes and exponents: every prime
+// dividing a or b, ascending, with the larger of its two exponents; both arrays
+// ended by a 0 (at most 18 entries). The empty list when a == b == 1.
+// Preconditions: table was filled by build_prime_table; a >= 1, b >= 1.
+void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
+               FactorArray primes, FactorArray exponents);
+
+// Returns: y when y >= x, else x.
+std::int32_t larger_of(std::int32_t x, std::int32_t y);
+
+}  // namespace lcm

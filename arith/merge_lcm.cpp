@@ -1,0 +1,45 @@
+#include <cstdint>
+
+#include "arith/arith.hpp"
+
+namespace lcm {
+
+std::int32_t larger_of(std::int32_t x, std::int32_t y) { return y >= x ? y : x; }
+
+void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
+               FactorArray primes, FactorArray exponents) {
+  FactorList first;
+  FactorList second;
+  const std::int32_t first_count =
+      factorize(table, first.primes, first.exponents, a);
+  const std::int32_t second_count =
+      factorize(table, second.primes, second.exponents, b);
+
+  // The lists end by their counts, not by a sentinel prime: a remainder prime
+  // of a number above END_MARKER may itself exceed any sentinel below 2^31.
+  std::int32_t i = 0;
+  std::int32_t j = 0;
+  std::int32_t k = 0;
+  while (i < first_count || j < second_count) {
+    if (j == second_count ||
+        (i < first_count && first.primes[i] < second.primes[j])) {
+      primes[k] = first.primes[i];
+      exponents[k] = first.exponents[i];
+      ++i;
+    } else if (i == first_count || second.primes[j] < first.primes[i]) {
+      primes[k] = second.primes[j];
+      exponents[k] = second.exponents[j];
+      ++j;
+    } else {
+      primes[k] = first.primes[i];
+      exponents[k] = larger_of(first.exponents[i], second.exponents[j]);
+      ++i;
+      ++j;
+    }
+    ++k;
+  }
+  primes[k] = 0;
+  exponents[k] = 0;
+}
+
+}  // namespace lcm

@@ -1,0 +1,121 @@
+#include "dialogue/streams.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+namespace lcm {
+namespace {
+
+std::ptrdiff_t read_descriptor(int descriptor, std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, into.data(), into.size());
+    if (got >= 0) {
+      return got;
+    }
+    if (errno != EINTR) {
+      return -errno;
+    }
+  }
+}
+
+int write_descriptor(int descriptor, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
+    if (wrote < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
+}  // namespace
+
+ByteSource standard_input() {
+  return {[](void*, std::span<char> into) {
+            return read_descriptor(STDIN_FILENO, into);
+          },
+          nullptr};
+}
+
+ByteSink standard_output() {
+  return {[](void*, std::span<const char> bytes) {
+            return write_descriptor(STDOUT_FILENO, bytes);
+          },
+          nullptr};
+}
+
+ByteSink standard_error() {
+  return {[](void*, std::span<const char> bytes) {
+            return write_descriptor(STDERR_FILENO, bytes);
+          },
+          nullptr};
+}
+
+bool flush(Writer& out) {
+  if (out.error == 0 && out.length > 0) {
+    out.error = out.sink.write(out.sink.context,
+                               std::span<const char>(out.buffer.data(), out.length));
+  }
+  out.length = 0;
+  return out.error == 0;
+}
+
+void put(Writer& out, std::string_view text) {
+  if (text.size() > out.buffer.size() - out.length) {
+    flush(out);
+  }
+  if (out.error != 0) {
+    return;
+  }
+  if (text.size() > out.buffer.size()) {
+    out.error = out.sink.write(out.sink.context, text);
+    return;
+  }
+  std::copy(text.begin(), text.end(), out.buffer.begin() + static_cast<std::ptrdiff_t>(out.length));
+  out.length += text.size();
+}
+
+void put_number(Writer& out, std::int64_t value) {
+  // 20 characters hold any 64-bit value with its sign.
+  constexpr std::size_t widest = 20;
+  if (out.buffer.size() - out.length < widest) {
+    flush(out);
+  }
+  if (out.error != 0) {
+    return;
+  }
+  char* const first = out.buffer.data() + out.length;
+  const std::to_chars_result written = std::to_chars(first, first + widest, value);
+  out.length += static_cast<std::size_t>(written.ptr - first);
+}
+
+int peek(Reader& in) {
+  if (in.position == in.length) {
+    if (in.at_end) {
+      return END_OF_INPUT;
+    }
+    if (in.pending_output != nullptr && !flush(*in.pending_output)) {
+      in.at_end = true;
+      return END_OF_INPUT;
+    }
+    const std::ptrdiff_t got = in.source.read(in.source.context, in.buffer);
+    in.position = 0;
+    in.length = 0;
+    if (got <= 0) {
+      in.at_end = true;
+      in.error = got < 0 ? static_cast<int>(-got) : 0;
+      return END_OF_INPUT;
+    }
+    in.length = static_cast<std::size_t>(got);
+  }
+  return static_cast<unsigned char>(in.buffer[in.position]);
+}
+
+}  // namespace lcm

@@ -1,0 +1,80 @@
+// Buffered byte input and output for the dialogue, over sources and sinks that
+// the caller injects: the program hands in its standard streams, tests and the
+// fuzzer hand in memory.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace lcm {
+
+// Where input bytes come from.
+struct ByteSource {
+  // Returns: the number of bytes stored at the start of into (> 0), 0 at the
+  // end of input, or minus an errno value on failure. May block.
+  std::ptrdiff_t (*read)(void* context, std::span<char> into);
+  void* context;
+};
+
+// Where output bytes go.
+struct ByteSink {
+  // Returns: 0 once every byte is written, else an errno value.
+  int (*write)(void* context, std::span<const char> bytes);
+  void* context;
+};
+
+// The process's standard input, output and error streams.
+ByteSource standard_input();
+ByteSink standard_output();
+ByteSink standard_error();
+
+inline constexpr std::size_t OUTPUT_BLOCK = 1 << 16;
+inline constexpr std::size_t INPUT_BLOCK = 1 << 16;
+
+// Output collected in one block and handed to the sink when full or flushed.
+// After the first failure of the sink, error holds its errno value and all
+// later output is dropped.
+struct Writer {
+  ByteSink sink;
+  int error = 0;
+  std::size_t length = 0;
+  std::array<char, OUTPUT_BLOCK> buffer{};
+};
+
+// Appends text to out.
+void put(Writer& out, std::string_view text);
+
+// Appends the decimal form of value to out.
+void put_number(Writer& out, std::int64_t value);
+
+// Hands everything collected so far to the sink.
+// Returns: true when all output so far has reached the sink.
+bool flush(Writer& out);
+
+// Input read in blocks. Before it asks its source for more, which may block,
+// it flushes pending_output so that a person or a program waiting on the other
+// side sees every prompt and answer written so far.
+struct Reader {
+  ByteSource source;
+  Writer* pending_output = nullptr;
+  bool at_end = false;
+  int error = 0;  // errno value of a failed read; input then counts as ended
+  std::size_t position = 0;
+  std::size_t length = 0;
+  std::array<char, INPUT_BLOCK> buffer{};
+};
+
+inline constexpr int END_OF_INPUT = -1;
+
+// Returns: the next input byte (0 to 255) without consuming it, or
+// END_OF_INPUT at the end of input, after a read error, or once pending output
+// can no longer be written (nobody would see the answers).
+int peek(Reader& in);
+
+// Consumes the byte that peek returned. Precondition: peek(in) != END_OF_INPUT.
+inline void advance(Reader& in) { ++in.position; }
+
+}  // namespace lcm
