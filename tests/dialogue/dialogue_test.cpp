@@ -1,0 +1,99 @@
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "dialogue/dialogue.hpp"
+#include "support/memory_streams.hpp"
+
+namespace lcm {
+namespace {
+
+const std::string kGreeting =
+    "This program computes the least common multiple (LCM)\n"
+    "Input two natural numbers between 1 and 46340, separated by commas\n"
+    "(Input two zeros to terminate program)\n\n";
+const std::string kPrompt = "Input the two numbers separated by a comma\n";
+
+struct DialogueRun {
+  DialogueOutcome outcome;
+  std::string output;
+  testing::MemorySource source;
+};
+
+DialogueRun run(std::string_view input, std::size_t chunk = static_cast<std::size_t>(-1),
+        int read_error = 0) {
+  DialogueRun result{};
+  testing::MemorySink sink;
+  result.source = {.data = input, .chunk = chunk, .fail_with = read_error,
+                   .observed = &sink};
+  result.outcome = run_dialogue(testing::source_of(result.source), testing::sink_of(sink));
+  result.output = sink.written;
+  return result;
+}
+
+TEST(Dialogue, AnswersTheSampleSession) {
+  const DialogueRun r = run("12,18\n-4,6\n46340,46339\n0,0\n");
+  EXPECT_EQ(r.outcome.end, DialogueEnd::finished);
+  EXPECT_EQ(r.output, kGreeting + kPrompt + "LCM(12,18)=36\n\n" + kPrompt +
+                          "Please do not use negative numbers or a single zero\n" +
+                          kPrompt + "2^2 x 5 x 7 x 149 x 311 x 331\n\n" + kPrompt);
+}
+
+TEST(Dialogue, ChecksZerosThenSignsThenRange) {
+  const DialogueRun r = run("0,-99999999999\n-1,3000000000\n3000000000,5\n5,2147483648\n+0,-0\n1,1\n");
+  const std::string not_positive = "Please do not use negative numbers or a single zero\n";
+  const std::string too_large = "Please use numbers no larger than 2147483647\n";
+  EXPECT_EQ(r.output, kGreeting + kPrompt + not_positive + kPrompt + not_positive +
+                          kPrompt + too_large + kPrompt + too_large + kPrompt);
+}
+
+TEST(Dialogue, EveryReadWaitsBehindAVisiblePrompt) {
+  // One line per read, as a person or a driving program would send them.
+  const DialogueRun r = run("12,18\n3,50000\n", 6);
+  ASSERT_EQ(r.source.seen_at_read.size(), 4U);
+  EXPECT_EQ(r.source.seen_at_read[0], kGreeting + kPrompt);
+  EXPECT_EQ(r.source.seen_at_read[1], kGreeting + kPrompt + "LCM(12,18)=36\n\n" + kPrompt);
+  EXPECT_EQ(r.source.seen_at_read[3], r.output);
+}
+
+TEST(Dialogue, AReadErrorIsAFailureAfterTheAnswersSoFar) {
+  const DialogueRun r = run("12,18\n", static_cast<std::size_t>(-1), EIO);
+  EXPECT_EQ(r.outcome.end, DialogueEnd::read_failed);
+  EXPECT_EQ(r.outcome.error, EIO);
+  EXPECT_EQ(r.output, kGreeting + kPrompt + "LCM(12,18)=36\n\n" + kPrompt);
+}
+
+TEST(Dialogue, AWriteErrorStopsTheRunWithoutReadingOn) {
+  testing::MemorySink sink{.fail_with = ENOSPC};
+  testing::MemorySource source{.data = "12,18\n1,2\n"};
+  const DialogueOutcome outcome =
+      run_dialogue(testing::source_of(source), testing::sink_of(sink));
+  EXPECT_EQ(outcome.end, DialogueEnd::write_failed);
+  EXPECT_EQ(outcome.error, ENOSPC);
+  EXPECT_EQ(source.reads, 0);
+}
+
+TEST(ReportOutcome, NamesTheFailureAndGivesTheStatus) {
+  struct Case {
+    DialogueOutcome outcome;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{DialogueEnd::finished, 0}, 0, ""},
+      {{DialogueEnd::read_failed, EISDIR}, 1, "lcm: cannot read standard input: Is a directory\n"},
+      {{DialogueEnd::write_failed, ENOSPC}, 1,
+       "lcm: cannot write standard output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    testing::MemorySink errors;
+    EXPECT_EQ(report_outcome(c.outcome, testing::sink_of(errors)), c.status);
+    EXPECT_EQ(errors.written, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace lcm

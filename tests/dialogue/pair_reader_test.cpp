@@ -1,0 +1,106 @@
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "dialogue/pair_reader.hpp"
+#include "support/memory_streams.hpp"
+
+namespace lcm {
+namespace {
+
+// Reads pairs the way the dialogue does (a malformed line is skipped) until
+// the end, and renders every outcome: "12,18" for a pair, "bad(x)" for a
+// malformed line with the byte that broke it ("bad(EOF)" at the end of
+// input), "end" last.
+std::string read_all(std::string_view input, std::size_t chunk) {
+  testing::MemorySource source{.data = input, .chunk = chunk};
+  auto in = std::make_unique<Reader>(Reader{.source = testing::source_of(source)});
+  std::string rendered;
+  for (int guard = 0; guard < 100; ++guard) {
+    const PairRead read = read_pair(*in);
+    if (read.status == PairStatus::end) return rendered + "end";
+    if (read.status == PairStatus::pair) {
+      rendered += std::to_string(read.first) + "," + std::to_string(read.second) + " ";
+    } else {
+      EXPECT_EQ(read.first, 0);
+      EXPECT_EQ(read.second, 0);
+      const int byte = peek(*in);
+      rendered += byte == END_OF_INPUT ? std::string("bad(EOF) ")
+                                       : "bad(" + std::string(1, static_cast<char>(byte)) + ") ";
+      skip_line(*in);
+    }
+  }
+  return rendered + "no end";
+}
+
+struct Case {
+  std::string_view input;
+  std::string_view expected;
+};
+
+constexpr Case kCases[] = {
+    {"12,18\n", "12,18 end"},
+    {"", "end"},
+    {"\n\n \t\r\n", "end"},
+    {"  \t\n+12,\n\t -18\r\n", "12,-18 end"},
+    {"12,18 5,6\n", "12,18 5,6 end"},
+    {"12,18\r\n46340,46339\r\n", "12,18 46340,46339 end"},
+    {"12,18", "12,18 end"},
+    {"12,18x7,8\n", "12,18 7,8 end"},
+    {"12,181,2\n", "12,181 bad(\n) end"},
+    {"000012,-0018\n", "12,-18 end"},
+    {"-0,+0\n", "0,0 end"},
+    {"2147483647,2147483648\n", "2147483647,2147483648 end"},
+    {"-2147483648,-2147483649\n", "-2147483648,-2147483649 end"},
+    {"99999999999999999999999999,-99999999999999999999999999\n",
+     "4294967296,-4294967296 end"},
+    {"12 ,18\n5,6\n", "bad( ) 5,6 end"},
+    {"12,x\n5,6", "bad(x) 5,6 end"},
+    {"abc\n", "bad(a) end"},
+    {"+,5\n", "bad(,) end"},
+    {"-\n", "bad(\n) end"},
+    {"12\n,18\n", "bad(\n) bad(,) end"},
+    {"12;18\n1,1\n", "bad(;) 1,1 end"},
+    {"12,+\n", "bad(\n) end"},
+    {"12", "bad(EOF) end"},
+    {"12,", "bad(EOF) end"},
+    {"12,\n\n", "bad(EOF) end"},
+    {"--5,5\n", "bad(-) end"},
+    {std::string_view("\0" "1,2\n3,4\n", 9), std::string_view("bad(\0) 3,4 end", 14)},
+    {"\x80\xff\xfe junk\n7,7\n", "bad(\x80) 7,7 end"},
+};
+
+TEST(PairReader, AcceptsExactlyThePatternWholeOrInOneByteReads) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(read_all(c.input, static_cast<std::size_t>(-1)), c.expected)
+        << "input: " << c.input;
+    EXPECT_EQ(read_all(c.input, 1), c.expected) << "input: " << c.input;
+  }
+}
+
+TEST(PairReader, LongRunsOfDigitsSaturate) {
+  const std::string huge = std::string(200000, '9') + "," + std::string(100000, '0') + "7\n";
+  EXPECT_EQ(read_all(huge, 4096), "4294967296,7 end");
+  const std::string zeros = "-" + std::string(300000, '0') + "12,5";
+  EXPECT_EQ(read_all(zeros, 1000), "-12,5 end");
+}
+
+TEST(PairReader, LinesLongerThanTheBufferAreSkippedWhole) {
+  const std::string junk = "x" + std::string(3 * INPUT_BLOCK, 'y') + "\n4,6\n";
+  EXPECT_EQ(read_all(junk, static_cast<std::size_t>(-1)), "bad(x) 4,6 end");
+}
+
+TEST(PairReader, AReadErrorEndsTheInput) {
+  testing::MemorySource source{.data = "12,18\n3,", .fail_with = 5};
+  auto in = std::make_unique<Reader>(Reader{.source = testing::source_of(source)});
+  EXPECT_EQ(read_pair(*in).status, PairStatus::pair);
+  EXPECT_EQ(read_pair(*in).status, PairStatus::malformed);
+  EXPECT_EQ(in->error, 5);
+  EXPECT_EQ(read_pair(*in).status, PairStatus::end);
+}
+
+}  // namespace
+}  // namespace lcm

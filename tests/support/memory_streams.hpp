@@ -1,0 +1,63 @@
+// In-memory sources and sinks for driving the dialogue in-process.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/streams.hpp"
+
+namespace lcm::testing {
+
+// Collects everything written; can be told to fail.
+struct MemorySink {
+  std::string written{};
+  int fail_with = 0;  // errno value returned by every write once set
+  int writes = 0;
+};
+
+inline ByteSink sink_of(MemorySink& sink) {
+  return {[](void* context, std::span<const char> bytes) {
+            auto& self = *static_cast<MemorySink*>(context);
+            ++self.writes;
+            if (self.fail_with != 0) return self.fail_with;
+            self.written.append(bytes.data(), bytes.size());
+            return 0;
+          },
+          &sink};
+}
+
+// Hands out data in pieces of at most chunk bytes, then reports the end of
+// input, or fail_with (an errno value) when that is set. Records what the
+// observed sink held at each read, to show what a waiting peer would see.
+struct MemorySource {
+  std::string_view data;
+  std::size_t chunk = static_cast<std::size_t>(-1);
+  int fail_with = 0;
+  const MemorySink* observed = nullptr;
+  std::vector<std::string> seen_at_read{};
+  std::size_t position = 0;
+  int reads = 0;
+};
+
+inline ByteSource source_of(MemorySource& source) {
+  return {[](void* context, std::span<char> into) -> std::ptrdiff_t {
+            auto& self = *static_cast<MemorySource*>(context);
+            ++self.reads;
+            if (self.observed != nullptr) {
+              self.seen_at_read.push_back(self.observed->written);
+            }
+            const std::size_t left = self.data.size() - self.position;
+            if (left == 0) return self.fail_with != 0 ? -self.fail_with : 0;
+            const std::size_t n = std::min({left, self.chunk, into.size()});
+            std::copy_n(self.data.data() + self.position, n, into.data());
+            self.position += n;
+            return static_cast<std::ptrdiff_t>(n);
+          },
+          &source};
+}
+
+}  // namespace lcm::testing
