@@ -27,6 +27,18 @@ inline constexpr std::int32_t END_MARKER = 9437183;
 // The first 4792 primes (2, 3, ..., 46337) in ascending order, then a 0.
 using PrimeTable = std::array<std::int32_t, TABLE_SLOTS>;
 
+// What trial division needs to know of one table prime p, so that it can test
+// divisibility without a hardware division: an odd v is a multiple of p exactly
+// when v * inverse (mod 2^32) <= limit, and then that product is v / p.
+struct Divisor {
+  std::uint32_t inverse;  // p * inverse == 1 (mod 2^32); unused for p = 2
+  std::uint32_t limit;    // (2^32 - 1) / p
+  std::uint32_t square;   // p * p; above every 31-bit value in the last slot
+};
+
+// One Divisor per slot of a PrimeTable.
+using DivisorTable = std::array<Divisor, TABLE_SLOTS>;
+
 // One array of a factorisation: primes or their exponents, ended by a 0.
 using FactorArray = std::span<std::int32_t, TABLE_SLOTS>;
 using ConstFactorArray = std::span<const std::int32_t, TABLE_SLOTS>;
@@ -52,19 +64,26 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b);
 // slot. Writes nothing outside table.
 void build_prime_table(PrimeTable& table);
 
+// Fills divisors with the Divisor of each prime of table, slot for slot.
+// Preconditions: table was filled by build_prime_table.
+void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
+
 // Splits value into prime factors by trial division against table and writes
 // them, ascending, into primes and exponents, each ended by a 0.
 // Returns: the number of entries written (at most 9), 0 for value 0 or 1.
-// Preconditions: table was filled by build_prime_table; value >= 0.
-std::int32_t factorize(const PrimeTable& table, FactorArray primes,
-                       FactorArray exponents, std::int32_t value);
+// Preconditions: table and divisors were filled by build_prime_table and
+// build_divisor_table; value >= 0.
+std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
+                       FactorArray primes, FactorArray exponents,
+                       std::int32_t value);
 
 // Writes the factorisation of LCM(a, b) into primes and exponents: every prime
 // dividing a or b, ascending, with the larger of its two exponents; both arrays
 // ended by a 0 (at most 18 entries). The empty list when a == b == 1.
-// Preconditions: table was filled by build_prime_table; a >= 1, b >= 1.
+// Preconditions: as for factorize; a >= 1, b >= 1.
 void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
-               FactorArray primes, FactorArray exponents);
+               const DivisorTable& divisors, FactorArray primes,
+               FactorArray exponents);
 
 // Returns: y when y >= x, else x.
 std::int32_t larger_of(std::int32_t x, std::int32_t y);

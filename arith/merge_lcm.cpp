@@ -7,13 +7,14 @@ namespace lcm {
 std::int32_t larger_of(std::int32_t x, std::int32_t y) { return y >= x ? y : x; }
 
 void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
-               FactorArray primes, FactorArray exponents) {
+               const DivisorTable& divisors, FactorArray primes,
+               FactorArray exponents) {
   FactorList first;
   FactorList second;
   const std::int32_t first_count =
-      factorize(table, first.primes, first.exponents, a);
+      factorize(table, divisors, first.primes, first.exponents, a);
   const std::int32_t second_count =
-      factorize(table, second.primes, second.exponents, b);
+      factorize(table, divisors, second.primes, second.exponents, b);
 
   // The lists end by their counts, not by a sentinel prime: a remainder prime
   // of a number above END_MARKER may itself exceed any sentinel below 2^31.

@@ -12,8 +12,12 @@ namespace {
 using namespace lcm;
 
 struct Tables {
-  Tables() { build_prime_table(primes); }
+  Tables() {
+    build_prime_table(primes);
+    build_divisor_table(primes, divisors);
+  }
   PrimeTable primes;
+  DivisorTable divisors;
 };
 
 const Tables& tables() {
@@ -53,7 +57,7 @@ void BM_factorize(benchmark::State& state) {
   const auto value = static_cast<std::int32_t>(state.range(0));
   FactorList list;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables().primes, list.primes, list.exponents, value));
+    benchmark::DoNotOptimize(factorize(tables().primes, tables().divisors, list.primes, list.exponents, value));
     benchmark::ClobberMemory();
   }
 }
@@ -65,7 +69,7 @@ void BM_factorize_uniform(benchmark::State& state) {
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables().primes, list.primes, list.exponents, values[i]));
+    benchmark::DoNotOptimize(factorize(tables().primes, tables().divisors, list.primes, list.exponents, values[i]));
     i = (i + 1) & (values.size() - 1);
   }
 }
@@ -76,7 +80,7 @@ void BM_merge_lcm(benchmark::State& state) {
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    merge_lcm(values[i], values[i + 1], tables().primes, list.primes, list.exponents);
+    merge_lcm(values[i], values[i + 1], tables().primes, tables().divisors, list.primes, list.exponents);
     benchmark::DoNotOptimize(list.primes.data());
     i = (i + 2) & (values.size() - 1);
   }

@@ -18,7 +18,8 @@ constexpr std::int64_t LARGEST = std::numeric_limits<std::int32_t>::max();
 
 // Answers one pair of numbers.
 // Returns: false when the pair ends the run.
-bool answer(Writer& out, const PrimeTable& table, FactorList& result,
+bool answer(Writer& out, const PrimeTable& table,
+            const DivisorTable& divisors, FactorList& result,
             std::int64_t a, std::int64_t b) {
   if (a == 0 && b == 0) {
     return false;
@@ -34,7 +35,8 @@ bool answer(Writer& out, const PrimeTable& table, FactorList& result,
     if (n != 0) {
       print_numeric_answer(out, first, second, n);
     } else {
-      merge_lcm(first, second, table, result.primes, result.exponents);
+      merge_lcm(first, second, table, divisors, result.primes,
+                result.exponents);
       print_factorization(out, result.primes, result.exponents);
     }
   }
@@ -46,6 +48,8 @@ bool answer(Writer& out, const PrimeTable& table, FactorList& result,
 DialogueOutcome run_dialogue(ByteSource input, ByteSink output) {
   PrimeTable table;
   build_prime_table(table);
+  DivisorTable divisors;
+  build_divisor_table(table, divisors);
   FactorList result;
   Writer out{.sink = output};
   Reader in{.source = input, .pending_output = &out};
@@ -60,7 +64,7 @@ DialogueOutcome run_dialogue(ByteSource input, ByteSink output) {
     if (read.status == PairStatus::malformed) {
       put(out, NOT_A_PAIR);
       skip_line(in);
-    } else if (!answer(out, table, result, read.first, read.second)) {
+    } else if (!answer(out, table, divisors, result, read.first, read.second)) {
       break;
     }
     if (out.error != 0) {
