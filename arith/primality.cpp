@@ -1,8 +1,8 @@
 #include "arith/primality.hpp"
 
+#include <array>
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 
 namespace lcm {
 namespace {
@@ -38,13 +38,10 @@ struct Montgomery {
 
   std::uint32_t to_form(std::uint32_t a) const { return multiply(a, r_squared); }
 
-  std::uint32_t power(std::uint32_t base, std::uint32_t exponent) const {
-    std::uint32_t result = one;
-    for (int bit = 31 - std::countl_zero(exponent); bit >= 0; --bit) {
-      result = multiply(result, result);
-      if ((exponent >> bit) & 1U) result = multiply(result, base);
-    }
-    return result;
+  // Returns: 2a mod n, for a < n.
+  std::uint32_t twice(std::uint32_t a) const {
+    const std::uint32_t sum = a + a;  // below 2^32, as n < 2^31
+    return sum >= n ? sum - n : sum;
   }
 };
 
@@ -55,13 +52,30 @@ bool is_prime_odd(std::uint32_t n) {
   const std::uint32_t minus_one = n - form.one;
   const int twos = std::countr_zero(n - 1);
   const std::uint32_t odd_part = (n - 1) >> twos;
-  for (const std::uint32_t base : {2U, 7U, 61U}) {
-    std::uint32_t x = form.power(form.to_form(base), odd_part);
-    if (x == form.one || x == minus_one) continue;
-    bool witness = true;
+
+  // The three powers 2^d, 7^d and 61^d are independent chains of dependent
+  // multiplications; computing them side by side lets the processor overlap
+  // them, so a prime costs little more than one base. Multiplying by 2 is a
+  // doubling.
+  const std::uint32_t seven = form.to_form(7);
+  const std::uint32_t sixty_one = form.to_form(61);
+  std::array<std::uint32_t, 3> x = {form.one, form.one, form.one};
+  for (int bit = 31 - std::countl_zero(odd_part); bit >= 0; --bit) {
+    x[0] = form.multiply(x[0], x[0]);
+    x[1] = form.multiply(x[1], x[1]);
+    x[2] = form.multiply(x[2], x[2]);
+    if ((odd_part >> bit) & 1U) {
+      x[0] = form.twice(x[0]);
+      x[1] = form.multiply(x[1], seven);
+      x[2] = form.multiply(x[2], sixty_one);
+    }
+  }
+  // Each base must show 1 at once, or -1 within the next twos - 1 squarings.
+  for (std::uint32_t power : x) {
+    bool witness = power != form.one && power != minus_one;
     for (int i = 1; i < twos && witness; ++i) {
-      x = form.multiply(x, x);
-      witness = x != minus_one;
+      power = form.multiply(power, power);
+      witness = power != minus_one;
     }
     if (witness) return false;
   }
