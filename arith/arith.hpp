@@ -27,17 +27,23 @@ inline constexpr std::int32_t END_MARKER = 9437183;
 // The first 4792 primes (2, 3, ..., 46337) in ascending order, then a 0.
 using PrimeTable = std::array<std::int32_t, TABLE_SLOTS>;
 
-// What trial division needs to know of one table prime p, so that it can test
-// divisibility without a hardware division: an odd v is a multiple of p exactly
-// when v * inverse (mod 2^32) <= limit, and then that product is v / p.
-struct Divisor {
-  std::uint32_t inverse;  // p * inverse == 1 (mod 2^32); unused for p = 2
-  std::uint32_t limit;    // (2^32 - 1) / p
-  std::uint32_t square;   // p * p; above every 31-bit value in the last slot
-};
+// Trial division tests the table primes in blocks of DIVISOR_BLOCK slots.
+inline constexpr std::int32_t DIVISOR_BLOCK = 8;
+inline constexpr std::int32_t DIVISOR_BLOCKS =
+    (TABLE_SLOTS + DIVISOR_BLOCK - 1) / DIVISOR_BLOCK;
 
-// One Divisor per slot of a PrimeTable.
-using DivisorTable = std::array<Divisor, TABLE_SLOTS>;
+// What trial division needs to know of each table prime p, so that it can
+// test divisibility without a hardware division: an odd v is a multiple of an
+// odd p exactly when v * inverse (mod 2^32) <= limit, and that product is then
+// v / p. Slots that must never match (the prime 2, which is handled apart, the
+// table's terminating 0 and the padding after it) hold inverse 1 and limit 0.
+struct DivisorTable {
+  alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> inverse;
+  alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> limit;
+  // The square of each block's first prime; above every 31-bit value for the
+  // block that holds the terminating 0.
+  std::array<std::uint32_t, DIVISOR_BLOCKS> first_square;
+};
 
 // One array of a factorisation: primes or their exponents, ended by a 0.
 using FactorArray = std::span<std::int32_t, TABLE_SLOTS>;
@@ -64,7 +70,7 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b);
 // slot. Writes nothing outside table.
 void build_prime_table(PrimeTable& table);
 
-// Fills divisors with the Divisor of each prime of table, slot for slot.
+// Fills divisors from the primes of table, slot for slot.
 // Preconditions: table was filled by build_prime_table.
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 

@@ -9,31 +9,53 @@
 namespace lcm {
 namespace {
 
-// Trial division runs through this many table slots before a primality test
-// may cut it short: most numbers are done by then, far cheaper than a test.
-constexpr std::int32_t FIRST_PROOF_SLOT = 48;
+// Trial division runs through this many blocks of primes before a primality
+// test may cut it short: most numbers are done by then, far cheaper than a test.
+constexpr std::int32_t FIRST_PROOF_BLOCK = 6;
 
-// A primality test costs about as much as this many trial divisions; it is
-// only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 400;
+// A primality test costs about as much as this many blocks of trial division;
+// it is only tried when at least that many would remain.
+constexpr std::int32_t PROOF_COST = 48;
 
-static_assert(FIRST_PROOF_SLOT > 18, "the test needs what is left above 61");
+static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
+              "the primality test needs what is left above 61");
+static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK > TABLE_SLOTS - 1,
+              "the block holding the terminating 0 ends the walk");
+
+// Returns: whether some prime of the block starting at slot divides left.
+// Branch-free, so that the compiler can test the whole block at once.
+bool block_divides(const DivisorTable& divisors, std::int32_t slot,
+                   std::uint32_t left) {
+  std::uint32_t hits = 0;
+  for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
+    hits |= static_cast<std::uint32_t>(left * divisors.inverse[slot + i] <=
+                                       divisors.limit[slot + i]);
+  }
+  return hits != 0;
+}
 
 }  // namespace
 
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
-  for (std::size_t slot = 0; slot < divisors.size(); ++slot) {
-    const auto p = static_cast<std::uint32_t>(table[slot]);
-    if (p == 0) {
-      divisors[slot] = {0, 0, std::numeric_limits<std::uint32_t>::max()};
+  for (std::size_t slot = 0; slot < divisors.inverse.size(); ++slot) {
+    const std::uint32_t p =
+        slot < table.size() ? static_cast<std::uint32_t>(table[slot]) : 0;
+    if (p % 2 == 0) {
+      divisors.inverse[slot] = 1;
+      divisors.limit[slot] = 0;
       continue;
     }
     // Newton's iteration doubles the correct low bits of the inverse each
     // step; an odd p is its own inverse modulo 8 (3 bits): 3, 6, 12, 24, 48.
     std::uint32_t inverse = p;
     for (int i = 0; i < 4; ++i) inverse *= 2 - p * inverse;
-    divisors[slot] = {p % 2 == 1 ? inverse : 0,
-                      std::numeric_limits<std::uint32_t>::max() / p, p * p};
+    divisors.inverse[slot] = inverse;
+    divisors.limit[slot] = std::numeric_limits<std::uint32_t>::max() / p;
+  }
+  for (std::size_t block = 0; block < divisors.first_square.size(); ++block) {
+    const auto p = static_cast<std::uint32_t>(table[block * DIVISOR_BLOCK]);
+    divisors.first_square[block] =
+        p == 0 ? std::numeric_limits<std::uint32_t>::max() : p * p;
   }
 }
 
@@ -53,26 +75,33 @@ std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
       emit(2, twos);
       left >>= twos;
     }
-    // Invariant: left has no prime factor below table[slot]. So once
-    // table[slot]^2 exceeds it, left is 1 or a prime; the last slot's square
-    // exceeds every 31-bit value, which ends the walk there at the latest.
+    // Invariant: left is odd and has no prime factor below the first prime of
+    // block. So once that prime's square exceeds left, left is 1 or a prime.
+    // A block may test primes beyond the square root of left: such a prime
+    // divides left only when it equals left, and is then found as the
+    // remainder would have been. The block holding the table's terminating 0
+    // ends the walk at the latest.
     bool untested = true;
-    std::int32_t slot = 1;
-    for (; divisors[slot].square <= left; ++slot) {
-      const Divisor& d = divisors[slot];
-      if (left * d.inverse <= d.limit) {
-        std::int32_t exponent = 0;
-        do {
-          left *= d.inverse;
-          ++exponent;
-        } while (left * d.inverse <= d.limit);
-        emit(table[slot], exponent);
+    for (std::int32_t block = 0; divisors.first_square[block] <= left; ++block) {
+      const std::int32_t first = block * DIVISOR_BLOCK;
+      if (block_divides(divisors, first, left)) {
+        for (std::int32_t slot = first; slot < first + DIVISOR_BLOCK; ++slot) {
+          const std::uint32_t inverse = divisors.inverse[slot];
+          const std::uint32_t limit = divisors.limit[slot];
+          if (left * inverse > limit) continue;
+          std::int32_t exponent = 0;
+          do {
+            left *= inverse;
+            ++exponent;
+          } while (left * inverse <= limit);
+          emit(table[slot], exponent);
+        }
         untested = true;
       }
-      if (slot >= FIRST_PROOF_SLOT && untested) {
+      if (block >= FIRST_PROOF_BLOCK && untested) {
         untested = false;
-        const std::int32_t ahead = std::min(slot + PROOF_COST, TABLE_SLOTS - 1);
-        if (left >= divisors[ahead].square && is_prime_odd(left)) break;
+        const std::int32_t ahead = std::min(block + PROOF_COST, DIVISOR_BLOCKS - 1);
+        if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
       }
     }
     if (left > 1) emit(static_cast<std::int32_t>(left), 1);
