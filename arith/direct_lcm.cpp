@@ -1,24 +1,27 @@
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "arith/arith.hpp"
 
 namespace lcm {
 
 std::int32_t gcd(std::int32_t a, std::int32_t b) {
-  std::int32_t large = a < 0 ? -a : a;
-  std::int32_t small = b < 0 ? -b : b;
-  if (small > large) {
-    const std::int32_t swapped = small;
-    small = large;
-    large = swapped;
-  }
-  // Euclid: gcd(large, small) is unchanged by each step and small shrinks.
-  while (small != 0) {
-    const std::int32_t remainder = large % small;
-    large = small;
-    small = remainder;
-  }
-  return large;
+  // Binary gcd on the absolute values: shifts and subtractions instead of a
+  // chain of divisions. Both are below 2^31, so they fit 32 unsigned bits.
+  auto x = static_cast<std::uint32_t>(a < 0 ? -a : a);
+  auto y = static_cast<std::uint32_t>(b < 0 ? -b : b);
+  if (x == 0 || y == 0) return static_cast<std::int32_t>(x | y);
+  const int shared_twos = std::countr_zero(x | y);
+  x >>= std::countr_zero(x);
+  // Invariant: x is odd, and gcd(x, y) times 2^shared_twos is the answer.
+  do {
+    y >>= std::countr_zero(y);
+    if (x > y) std::swap(x, y);
+    y -= x;
+  } while (y != 0);
+  return static_cast<std::int32_t>(x << shared_twos);
 }
 
 std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
@@ -27,6 +30,11 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
   }
   if (b % a == 0) {
     return b;
+  }
+  // Both products below take the smaller number as one factor, so when it
+  // reaches INPUT_LIMIT the guard refuses whatever the gcd is.
+  if (std::min(a, b) >= INPUT_LIMIT) {
+    return 0;
   }
   const std::int32_t g = gcd(a, b);
   // Both factors of each product stay below INPUT_LIMIT, so the product is at
