@@ -54,21 +54,34 @@ bool is_prime_odd(std::uint32_t n) {
   const std::uint32_t odd_part = (n - 1) >> twos;
 
   // The three powers 2^d, 7^d and 61^d are independent chains of dependent
-  // multiplications; computing them side by side lets the processor overlap
-  // them, so a prime costs little more than one base. Multiplying by 2 is a
-  // doubling.
+  // multiplications; computed side by side, the processor overlaps them, so a
+  // prime costs little more than one base. The exponent's bits are random, so
+  // rather than branch on each, every two bits square twice and multiply by a
+  // power of the base picked from a small table (by 1 for the bits 00); base 2
+  // doubles instead, selected without a branch.
   const std::uint32_t seven = form.to_form(7);
   const std::uint32_t sixty_one = form.to_form(61);
+  const std::array<std::uint32_t, 4> powers_of_seven = {
+      form.one, seven, form.multiply(seven, seven),
+      form.multiply(form.multiply(seven, seven), seven)};
+  const std::array<std::uint32_t, 4> powers_of_sixty_one = {
+      form.one, sixty_one, form.multiply(sixty_one, sixty_one),
+      form.multiply(form.multiply(sixty_one, sixty_one), sixty_one)};
   std::array<std::uint32_t, 3> x = {form.one, form.one, form.one};
-  for (int bit = 31 - std::countl_zero(odd_part); bit >= 0; --bit) {
-    x[0] = form.multiply(x[0], x[0]);
+  // Start at an even bit position, so that the windows cover bit 0 last.
+  for (int bit = (31 - std::countl_zero(odd_part)) & ~1; bit >= 0; bit -= 2) {
+    const std::uint32_t window = (odd_part >> bit) & 3U;
+    for (int half = 1; half >= 0; --half) {
+      x[0] = form.multiply(x[0], x[0]);
+      const std::uint32_t doubled = form.twice(x[0]);
+      x[0] = ((window >> half) & 1U) != 0 ? doubled : x[0];
+    }
     x[1] = form.multiply(x[1], x[1]);
     x[2] = form.multiply(x[2], x[2]);
-    if ((odd_part >> bit) & 1U) {
-      x[0] = form.twice(x[0]);
-      x[1] = form.multiply(x[1], seven);
-      x[2] = form.multiply(x[2], sixty_one);
-    }
+    x[1] = form.multiply(x[1], x[1]);
+    x[2] = form.multiply(x[2], x[2]);
+    x[1] = form.multiply(x[1], powers_of_seven[window]);
+    x[2] = form.multiply(x[2], powers_of_sixty_one[window]);
   }
   // Each base must show 1 at once, or -1 within the next twos - 1 squarings.
   for (std::uint32_t power : x) {
