@@ -27,22 +27,23 @@ inline constexpr std::int32_t END_MARKER = 9437183;
 // The first 4792 primes (2, 3, ..., 46337) in ascending order, then a 0.
 using PrimeTable = std::array<std::int32_t, TABLE_SLOTS>;
 
-// Trial division tests the table primes in blocks of DIVISOR_BLOCK slots.
+// Trial division tests the 4792 table primes in DIVISOR_BLOCKS blocks of
+// DIVISOR_BLOCK slots each.
 inline constexpr std::int32_t DIVISOR_BLOCK = 8;
 inline constexpr std::int32_t DIVISOR_BLOCKS =
-    (TABLE_SLOTS + DIVISOR_BLOCK - 1) / DIVISOR_BLOCK;
+    (TABLE_SLOTS - 1 + DIVISOR_BLOCK - 1) / DIVISOR_BLOCK;
 
 // What trial division needs to know of each table prime p, so that it can
 // test divisibility without a hardware division: an odd v is a multiple of an
 // odd p exactly when v * inverse (mod 2^32) <= limit, and that product is then
-// v / p. Slots that must never match (the prime 2, which is handled apart, the
-// table's terminating 0 and the padding after it) hold inverse 1 and limit 0.
+// v / p. Slots that must never match (the prime 2, which is handled apart, and
+// the padding after the last prime) hold inverse 1 and limit 0.
 struct DivisorTable {
   alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> inverse;
   alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> limit;
-  // The square of each block's first prime; above every 31-bit value for the
-  // block that holds the terminating 0.
-  std::array<std::uint32_t, DIVISOR_BLOCKS> first_square;
+  // The square of each block's first prime, then one entry above every 31-bit
+  // value, which ends every walk through the blocks.
+  std::array<std::uint32_t, DIVISOR_BLOCKS + 1> first_square;
 };
 
 // One array of a factorisation: primes or their exponents, ended by a 0.

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "arith/arith.hpp"
@@ -19,27 +21,51 @@ constexpr std::int32_t PROOF_COST = 48;
 
 static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
               "the primality test needs what is left above 61");
-static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK > TABLE_SLOTS - 1,
-              "the block holding the terminating 0 ends the walk");
+static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
+              "the blocks cover every table prime");
 
 // Returns: whether some prime of the block starting at slot divides left.
-// Branch-free, so that the compiler can test the whole block at once.
+// All primes of the block are tested at once, as one vector operation where
+// the compiler offers vectors.
 bool block_divides(const DivisorTable& divisors, std::int32_t slot,
                    std::uint32_t left) {
+#if defined(__GNUC__)
+  using Lanes [[gnu::vector_size(DIVISOR_BLOCK * sizeof(std::uint32_t))]] =
+      std::uint32_t;
+  Lanes inverse;
+  Lanes limit;
+  std::memcpy(&inverse, &divisors.inverse[slot], sizeof inverse);
+  std::memcpy(&limit, &divisors.limit[slot], sizeof limit);
+  const Lanes hits = inverse * left <= limit;  // all ones where a prime divides
+  std::array<std::uint64_t, sizeof(Lanes) / sizeof(std::uint64_t)> words;
+  std::memcpy(words.data(), &hits, sizeof hits);
+  std::uint64_t any = 0;
+  for (const std::uint64_t word : words) any |= word;
+  return any != 0;
+#else
   std::uint32_t hits = 0;
   for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
     hits |= static_cast<std::uint32_t>(left * divisors.inverse[slot + i] <=
                                        divisors.limit[slot + i]);
   }
   return hits != 0;
+#endif
 }
 
 }  // namespace
 
+// Where the processor has AVX2, a second copy of factorize tests a block of
+// eight primes in one vector operation; the loader picks the copy to use.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LCM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LCM_VECTOR_CLONES
+#endif
+
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
   for (std::size_t slot = 0; slot < divisors.inverse.size(); ++slot) {
     const std::uint32_t p =
-        slot < table.size() ? static_cast<std::uint32_t>(table[slot]) : 0;
+        slot < TABLE_SLOTS - 1 ? static_cast<std::uint32_t>(table[slot]) : 0;
     if (p % 2 == 0) {
       divisors.inverse[slot] = 1;
       divisors.limit[slot] = 0;
@@ -52,13 +78,14 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
     divisors.inverse[slot] = inverse;
     divisors.limit[slot] = std::numeric_limits<std::uint32_t>::max() / p;
   }
-  for (std::size_t block = 0; block < divisors.first_square.size(); ++block) {
+  for (std::size_t block = 0; block < DIVISOR_BLOCKS; ++block) {
     const auto p = static_cast<std::uint32_t>(table[block * DIVISOR_BLOCK]);
-    divisors.first_square[block] =
-        p == 0 ? std::numeric_limits<std::uint32_t>::max() : p * p;
+    divisors.first_square[block] = p * p;  // at most 46337^2 < 2^32
   }
+  divisors.first_square[DIVISOR_BLOCKS] = std::numeric_limits<std::uint32_t>::max();
 }
 
+LCM_VECTOR_CLONES
 std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                        FactorArray primes, FactorArray exponents,
                        std::int32_t value) {
@@ -79,8 +106,8 @@ std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
     // block. So once that prime's square exceeds left, left is 1 or a prime.
     // A block may test primes beyond the square root of left: such a prime
     // divides left only when it equals left, and is then found as the
-    // remainder would have been. The block holding the table's terminating 0
-    // ends the walk at the latest.
+    // remainder would have been. The entry after the last block ends the walk
+    // at the latest.
     bool untested = true;
     for (std::int32_t block = 0; divisors.first_square[block] <= left; ++block) {
       const std::int32_t first = block * DIVISOR_BLOCK;
@@ -100,7 +127,7 @@ std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
       }
       if (block >= FIRST_PROOF_BLOCK && untested) {
         untested = false;
-        const std::int32_t ahead = std::min(block + PROOF_COST, DIVISOR_BLOCKS - 1);
+        const std::int32_t ahead = std::min(block + PROOF_COST, DIVISOR_BLOCKS);
         if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
       }
     }

@@ -67,10 +67,8 @@ bool flush(Writer& out) {
   return out.error == 0;
 }
 
-void put(Writer& out, std::string_view text) {
-  if (text.size() > out.buffer.size() - out.length) {
-    flush(out);
-  }
+void put_after_flush(Writer& out, std::string_view text) {
+  flush(out);
   if (out.error != 0) {
     return;
   }
@@ -96,26 +94,24 @@ void put_number(Writer& out, std::int64_t value) {
   out.length += static_cast<std::size_t>(written.ptr - first);
 }
 
-int peek(Reader& in) {
-  if (in.position == in.length) {
-    if (in.at_end) {
-      return END_OF_INPUT;
-    }
-    if (in.pending_output != nullptr && !flush(*in.pending_output)) {
-      in.at_end = true;
-      return END_OF_INPUT;
-    }
-    const std::ptrdiff_t got = in.source.read(in.source.context, in.buffer);
-    in.position = 0;
-    in.length = 0;
-    if (got <= 0) {
-      in.at_end = true;
-      in.error = got < 0 ? static_cast<int>(-got) : 0;
-      return END_OF_INPUT;
-    }
-    in.length = static_cast<std::size_t>(got);
+int peek_after_refill(Reader& in) {
+  if (in.at_end) {
+    return END_OF_INPUT;
   }
-  return static_cast<unsigned char>(in.buffer[in.position]);
+  if (in.pending_output != nullptr && !flush(*in.pending_output)) {
+    in.at_end = true;
+    return END_OF_INPUT;
+  }
+  const std::ptrdiff_t got = in.source.read(in.source.context, in.buffer);
+  in.position = 0;
+  in.length = 0;
+  if (got <= 0) {
+    in.at_end = true;
+    in.error = got < 0 ? static_cast<int>(-got) : 0;
+    return END_OF_INPUT;
+  }
+  in.length = static_cast<std::size_t>(got);
+  return static_cast<unsigned char>(in.buffer[0]);
 }
 
 }  // namespace lcm

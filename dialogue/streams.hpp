@@ -3,6 +3,7 @@
 // fuzzer hand in memory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,11 +45,21 @@ struct Writer {
   std::array<char, OUTPUT_BLOCK> buffer{};
 };
 
-// Appends text to out.
-void put(Writer& out, std::string_view text);
-
 // Appends the decimal form of value to out.
 void put_number(Writer& out, std::int64_t value);
+
+// The rare path of put, out of line: flushing when the block is full.
+void put_after_flush(Writer& out, std::string_view text);
+
+// Appends text to out.
+inline void put(Writer& out, std::string_view text) {
+  if (text.size() <= out.buffer.size() - out.length) {
+    std::copy(text.begin(), text.end(), out.buffer.begin() + out.length);
+    out.length += text.size();
+  } else {
+    put_after_flush(out, text);
+  }
+}
 
 // Hands everything collected so far to the sink.
 // Returns: true when all output so far has reached the sink.
@@ -69,10 +80,18 @@ struct Reader {
 
 inline constexpr int END_OF_INPUT = -1;
 
+// The rare path of peek, out of line: asking the source for more input.
+int peek_after_refill(Reader& in);
+
 // Returns: the next input byte (0 to 255) without consuming it, or
 // END_OF_INPUT at the end of input, after a read error, or once pending output
 // can no longer be written (nobody would see the answers).
-int peek(Reader& in);
+inline int peek(Reader& in) {
+  if (in.position < in.length) {
+    return static_cast<unsigned char>(in.buffer[in.position]);
+  }
+  return peek_after_refill(in);
+}
 
 // Consumes the byte that peek returned. Precondition: peek(in) != END_OF_INPUT.
 inline void advance(Reader& in) { ++in.position; }
