@@ -80,18 +80,11 @@ void put_after_flush(Writer& out, std::string_view text) {
   out.length += text.size();
 }
 
-void put_number(Writer& out, std::int64_t value) {
-  // 20 characters hold any 64-bit value with its sign.
-  constexpr std::size_t widest = 20;
-  if (out.buffer.size() - out.length < widest) {
-    flush(out);
+void put_number_after_flush(Writer& out, std::int64_t value) {
+  flush(out);
+  if (out.error == 0) {
+    put_number(out, value);
   }
-  if (out.error != 0) {
-    return;
-  }
-  char* const first = out.buffer.data() + out.length;
-  const std::to_chars_result written = std::to_chars(first, first + widest, value);
-  out.length += static_cast<std::size_t>(written.ptr - first);
 }
 
 int peek_after_refill(Reader& in) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,11 +46,24 @@ struct Writer {
   std::array<char, OUTPUT_BLOCK> buffer{};
 };
 
-// Appends the decimal form of value to out.
-void put_number(Writer& out, std::int64_t value);
-
-// The rare path of put, out of line: flushing when the block is full.
+// The rare paths of put and put_number, out of line: flushing when the
+// block is full.
 void put_after_flush(Writer& out, std::string_view text);
+void put_number_after_flush(Writer& out, std::int64_t value);
+
+// Characters enough for any 64-bit value with its sign.
+inline constexpr std::size_t WIDEST_NUMBER = 20;
+
+// Appends the decimal form of value to out.
+inline void put_number(Writer& out, std::int64_t value) {
+  if (out.buffer.size() - out.length >= WIDEST_NUMBER) {
+    char* const first = out.buffer.data() + out.length;
+    out.length += static_cast<std::size_t>(
+        std::to_chars(first, first + WIDEST_NUMBER, value).ptr - first);
+  } else {
+    put_number_after_flush(out, value);
+  }
+}
 
 // Appends text to out.
 inline void put(Writer& out, std::string_view text) {
