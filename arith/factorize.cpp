@@ -11,13 +11,15 @@
 namespace lcm {
 namespace {
 
-// Trial division runs through this many blocks of primes before a primality
-// test may cut it short: most numbers are done by then, far cheaper than a test.
-constexpr std::int32_t FIRST_PROOF_BLOCK = 6;
+// Trial division runs through this many blocks of primes (up to 1163) before
+// a primality test may cut it short: most numbers are done by then, far
+// cheaper than a test. Both figures were tuned on numbers spread uniformly
+// over the 31-bit range; timings are flat around them.
+constexpr std::int32_t FIRST_PROOF_BLOCK = 24;
 
 // A primality test costs about as much as this many blocks of trial division;
 // it is only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 48;
+constexpr std::int32_t PROOF_COST = 192;
 
 static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
               "the primality test needs what is left above 61");
