@@ -50,6 +50,11 @@ DialogueOutcome run_dialogue(ByteSource input, ByteSink output) {
   build_prime_table(table);
   DivisorTable divisors;
   build_divisor_table(table, divisors);
+  return converse(table, divisors, input, output);
+}
+
+DialogueOutcome converse(const PrimeTable& table, const DivisorTable& divisors,
+                         ByteSource input, ByteSink output) {
   FactorList result;
   Writer out{.sink = output};
   Reader in{.source = input, .pending_output = &out};

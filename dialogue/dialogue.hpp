@@ -2,6 +2,7 @@
 // pair 0,0 or the end of input.
 #pragma once
 
+#include "arith/arith.hpp"
 #include "dialogue/streams.hpp"
 
 namespace lcm {
@@ -29,10 +30,17 @@ struct DialogueOutcome {
   int error;  // errno value of the failure, 0 when finished
 };
 
-// Runs the whole dialogue, reading pairs from input and writing every prompt
-// and answer to output, which is flushed whenever reading is about to wait.
+// Runs the whole dialogue: builds the tables, then converses.
 // Returns: how the run ended.
 DialogueOutcome run_dialogue(ByteSource input, ByteSink output);
+
+// Greets, then reads pairs from input and writes every prompt and answer to
+// output, which is flushed whenever reading is about to wait.
+// Returns: how the run ended.
+// Preconditions: table and divisors were filled by build_prime_table and
+// build_divisor_table.
+DialogueOutcome converse(const PrimeTable& table, const DivisorTable& divisors,
+                         ByteSource input, ByteSink output);
 
 // Writes one line naming the failure of outcome to errors, if any.
 // Returns: the process exit status, 0 when finished, 1 after a failure.
