@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "arith/arith.hpp"
+#include "support/tables.hpp"
 
 namespace {
 
 using namespace lcm;
-
-struct Tables {
-  Tables() {
-    build_prime_table(primes);
-    build_divisor_table(primes, divisors);
-  }
-  PrimeTable primes;
-  DivisorTable divisors;
-};
-
-const Tables& tables() {
-  static const Tables built;
-  return built;
-}
+using testing::tables;
 
 void BM_build_prime_table(benchmark::State& state) {
   PrimeTable table;

@@ -12,19 +12,11 @@
 
 #include "arith/arith.hpp"
 #include "support/oracle.hpp"
+#include "support/tables.hpp"
 
 namespace {
 
 using namespace lcm;
-
-struct Tables {
-  Tables() {
-    build_prime_table(primes);
-    build_divisor_table(primes, divisors);
-  }
-  PrimeTable primes;
-  DivisorTable divisors;
-};
 
 void expect(const std::string& problem, std::int32_t a, std::int32_t b) {
   if (problem.empty()) return;
@@ -43,7 +35,7 @@ std::int32_t positive(const std::uint8_t* bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Tables tables;
+  const testing::Tables& tables = testing::tables();
   static FactorList list;
   for (std::size_t at = 0; at + 8 <= size; at += 8) {
     const std::int32_t a = positive(data + at);

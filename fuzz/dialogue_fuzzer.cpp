@@ -20,6 +20,7 @@
 #include "dialogue/dialogue.hpp"
 #include "support/memory_streams.hpp"
 #include "support/oracle.hpp"
+#include "support/tables.hpp"
 
 namespace {
 
@@ -30,17 +31,8 @@ using namespace lcm;
   std::abort();
 }
 
-struct Tables {
-  Tables() {
-    build_prime_table(primes);
-    build_divisor_table(primes, divisors);
-  }
-  PrimeTable primes;
-  DivisorTable divisors;
-};
-
 std::string run(std::string_view input, std::size_t chunk) {
-  static const Tables tables;
+  const testing::Tables& tables = testing::tables();
   testing::MemorySink sink;
   testing::MemorySource source{.data = input, .chunk = chunk};
   const DialogueOutcome outcome = converse(tables.primes, tables.divisors,

@@ -6,23 +6,21 @@
 
 #include "arith/arith.hpp"
 #include "support/oracle.hpp"
+#include "support/tables.hpp"
 
 namespace lcm {
 namespace {
 
 class Factorize : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    build_prime_table(table_);
-    build_divisor_table(table_, divisors_);
-  }
-
   // Factorises value into a list pre-filled with -1, so that stray or
   // missing writes show.
   std::int32_t run(std::int32_t value) {
     list_.primes.fill(-1);
     list_.exponents.fill(-1);
-    return factorize(table_, divisors_, list_.primes, list_.exponents, value);
+    const testing::Tables& tables = testing::tables();
+    return factorize(tables.primes, tables.divisors, list_.primes,
+                     list_.exponents, value);
   }
 
   void expect_correct(std::int32_t value) {
@@ -37,13 +35,9 @@ class Factorize : public ::testing::Test {
     }
   }
 
-  static PrimeTable table_;
-  static DivisorTable divisors_;
   FactorList list_;
 };
 
-PrimeTable Factorize::table_;
-DivisorTable Factorize::divisors_;
 
 struct Expected {
   std::int32_t value;

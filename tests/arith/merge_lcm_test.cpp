@@ -7,22 +7,20 @@
 
 #include "arith/arith.hpp"
 #include "support/oracle.hpp"
+#include "support/tables.hpp"
 
 namespace lcm {
 namespace {
 
 class MergeLcm : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    build_prime_table(table_);
-    build_divisor_table(table_, divisors_);
-  }
-
   // Merges into a list pre-filled with -1, so that stray writes show.
   std::int32_t run(std::int32_t a, std::int32_t b) {
     list_.primes.fill(-1);
     list_.exponents.fill(-1);
-    merge_lcm(a, b, table_, divisors_, list_.primes, list_.exponents);
+    const testing::Tables& tables = testing::tables();
+    merge_lcm(a, b, tables.primes, tables.divisors, list_.primes,
+              list_.exponents);
     return oracle::length_of(list_.primes);
   }
 
@@ -38,13 +36,9 @@ class MergeLcm : public ::testing::Test {
     }
   }
 
-  static PrimeTable table_;
-  static DivisorTable divisors_;
   FactorList list_;
 };
 
-PrimeTable MergeLcm::table_;
-DivisorTable MergeLcm::divisors_;
 
 struct Expected {
   std::int32_t a, b;

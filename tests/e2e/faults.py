@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from checks import Failure, run_named_check, skip
+
 GREETING = (b"This program computes the least common multiple (LCM)\n"
             b"Input two natural numbers between 1 and 46340, separated by commas\n"
             b"(Input two zeros to terminate program)\n\n")
@@ -22,11 +24,7 @@ PROMPT = b"Input the two numbers separated by a comma\n"
 WAIT = 30  # seconds; nothing here should take more than a fraction of that
 NOT_A_PAIR = b"Please input two whole numbers separated by a comma, such as 12,18\n"
 TOO_LARGE = b"Please use numbers no larger than 2147483647\n"
-SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these checks
 
-
-class Failure(Exception):
-    pass
 
 
 def expect(what, got, wanted):
@@ -197,26 +195,12 @@ def heap_allocations(lcm, data):
 
 def check_heap_allocations_do_not_grow(lcm):
     if shutil.which("valgrind") is None:
-        print("valgrind not installed")
-        sys.exit(SKIPPED)
+        skip("valgrind not installed")
     small = heap_allocations(lcm, b"12,18\n0,0\n")
     large = heap_allocations(lcm, wide_pairs(20000) + b"bad line\n" * 1000 + b"0,0\n")
     print(f"heap allocations: {small} for one pair, {large} for 21,000 lines")
     expect("allocations for a large input", large, small)
 
 
-CHECKS = {name[len("check_"):]: f for name, f in globals().items() if name.startswith("check_")}
-
-
-def main():
-    lcm, name = sys.argv[1], sys.argv[2]
-    try:
-        CHECKS[name](lcm)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"{name}: {failure}")
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_check(globals()))

@@ -11,12 +11,9 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = 77
+from checks import Failure, run_named_check, skip
+
 WAIT = 120
-
-
-class Failure(Exception):
-    pass
 
 
 def run(command, **options):
@@ -59,8 +56,7 @@ def check_install_with_destdir(source, build):
 def check_debian_package(source, build):
     for tool in ("dpkg", "dpkg-shlibdeps"):
         if shutil.which(tool) is None:
-            print(f"{tool} not installed")
-            sys.exit(SKIPPED)
+            skip(f"{tool} not installed")
     with tempfile.TemporaryDirectory() as scratch:
         run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
              "-B", scratch])
@@ -79,8 +75,7 @@ def check_manual_page(source, build):
     del build
     page = os.path.join(source, "doc", "lcm.1")
     if shutil.which("groff") is None:
-        print("groff not installed")
-        sys.exit(SKIPPED)
+        skip("groff not installed")
     warnings = run(["groff", "-man", "-ww", "-z", page]).stderr
     if warnings:
         raise Failure(f"groff warns: {warnings.decode()}")
@@ -95,18 +90,5 @@ def check_manual_page(source, build):
                 raise Failure(f"no {section} section")
 
 
-CHECKS = {name[len("check_"):]: f for name, f in globals().items() if name.startswith("check_")}
-
-
-def main():
-    source, build, name = sys.argv[1:4]
-    try:
-        CHECKS[name](source, build)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"{name}: {failure}")
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_check(globals()))
