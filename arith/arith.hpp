@@ -75,8 +75,9 @@ void build_prime_table(PrimeTable& table);
 // Preconditions: table was filled by build_prime_table.
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 
-// Splits value into prime factors by trial division against table and writes
-// them, ascending, into primes and exponents, each ended by a 0.
+// Splits value into prime factors by trial division against table, cut short
+// once what is left is proven prime, and writes them, ascending, into primes
+// and exponents, each ended by a 0.
 // Returns: the number of entries written (at most 9), 0 for value 0 or 1.
 // Preconditions: table and divisors were filled by build_prime_table and
 // build_divisor_table; value >= 0.

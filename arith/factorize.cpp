@@ -21,6 +21,8 @@ constexpr std::int32_t FIRST_PROOF_BLOCK = 24;
 // it is only tried when at least that many would remain.
 constexpr std::int32_t PROOF_COST = 192;
 
+// Slot 18 holds 67: past it, what is left to test exceeds 67^2 > 61, as the
+// primality test requires.
 static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
               "the primality test needs what is left above 61");
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
