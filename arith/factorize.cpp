@@ -75,11 +75,7 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
       divisors.limit[slot] = 0;
       continue;
     }
-    // Newton's iteration doubles the correct low bits of the inverse each
-    // step; an odd p is its own inverse modulo 8 (3 bits): 3, 6, 12, 24, 48.
-    std::uint32_t inverse = p;
-    for (int i = 0; i < 4; ++i) inverse *= 2 - p * inverse;
-    divisors.inverse[slot] = inverse;
+    divisors.inverse[slot] = word_inverse(p);
     divisors.limit[slot] = std::numeric_limits<std::uint32_t>::max() / p;
   }
   for (std::size_t block = 0; block < DIVISOR_BLOCKS; ++block) {

@@ -15,12 +15,8 @@ struct Montgomery {
   std::uint32_t one;            // R mod n
   std::uint32_t r_squared;      // R^2 mod n
 
-  explicit Montgomery(std::uint32_t modulus) : n(modulus) {
-    // Newton's iteration doubles the correct low bits of the inverse each
-    // step; an odd n is its own inverse modulo 8 (3 bits): 3, 6, 12, 24, 48.
-    std::uint32_t inverse = n;
-    for (int i = 0; i < 4; ++i) inverse *= 2 - n * inverse;
-    minus_inverse = -inverse;
+  explicit Montgomery(std::uint32_t modulus)
+      : n(modulus), minus_inverse(-word_inverse(modulus)) {
     one = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
     r_squared = static_cast<std::uint32_t>(std::uint64_t{one} * one % n);
   }
@@ -59,14 +55,13 @@ bool is_prime_odd(std::uint32_t n) {
   // rather than branch on each, every two bits square twice and multiply by a
   // power of the base picked from a small table (by 1 for the bits 00); base 2
   // doubles instead, selected without a branch.
-  const std::uint32_t seven = form.to_form(7);
-  const std::uint32_t sixty_one = form.to_form(61);
-  const std::array<std::uint32_t, 4> powers_of_seven = {
-      form.one, seven, form.multiply(seven, seven),
-      form.multiply(form.multiply(seven, seven), seven)};
-  const std::array<std::uint32_t, 4> powers_of_sixty_one = {
-      form.one, sixty_one, form.multiply(sixty_one, sixty_one),
-      form.multiply(form.multiply(sixty_one, sixty_one), sixty_one)};
+  const auto window_powers = [&form](std::uint32_t base) {
+    const std::uint32_t b = form.to_form(base);
+    const std::uint32_t square = form.multiply(b, b);
+    return std::array<std::uint32_t, 4>{form.one, b, square, form.multiply(square, b)};
+  };
+  const std::array<std::uint32_t, 4> powers_of_seven = window_powers(7);
+  const std::array<std::uint32_t, 4> powers_of_sixty_one = window_powers(61);
   std::array<std::uint32_t, 3> x = {form.one, form.one, form.one};
   // Start at an even bit position, so that the windows cover bit 0 last.
   for (int bit = (31 - std::countl_zero(odd_part)) & ~1; bit >= 0; bit -= 2) {

@@ -6,6 +6,17 @@
 
 namespace lcm {
 
+// Returns: the inverse of odd modulo 2^32, so that odd * inverse == 1 there.
+// Preconditions: odd is odd.
+constexpr std::uint32_t word_inverse(std::uint32_t odd) {
+  // Newton's iteration doubles the correct low bits of the inverse each step;
+  // an odd number is its own inverse modulo 8 (3 bits): 3, 6, 12, 24, 48.
+  std::uint32_t inverse = odd;
+  for (int i = 0; i < 4; ++i) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+static_assert(word_inverse(46337) * 46337U == 1U);
+
 // Returns: whether n is prime (a strong probable-prime test to the bases 2, 7
 // and 61, which no composite below 4759123141 passes).
 // Preconditions: n is odd and 61 < n < 2^31.
