@@ -12,12 +12,16 @@ mkdir -p "$findings"
 for target in dialogue_fuzzer arith_fuzzer; do
   work=$(mktemp -d)
   seeds=(fuzz/corpus/"${target%_fuzzer}")
-  [ "$target" = dialogue_fuzzer ] && seeds+=(tests/e2e/cases)
+  options=()
+  if [ "$target" = dialogue_fuzzer ]; then
+    seeds+=(tests/e2e/cases)
+    options+=(-max_len=4096)  # room for several lines beyond the largest seed
+  fi
   echo "== $target for ${seconds}s, seeds: ${seeds[*]}"
   status=0
   build/fuzz/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/$target-" -print_final_stats=1 \
-    "$work" "${seeds[@]}" >"$work.log" 2>&1 || status=$?
+    "${options[@]}" "$work" "${seeds[@]}" >"$work.log" 2>&1 || status=$?
   grep -E '^(stat::|#[0-9]+ +DONE|INFO: seed corpus|SUMMARY)|fault|ERROR' "$work.log" || true
   echo "== $target: corpus grew to $(ls "$work" | wc -l) new inputs; exit status $status"
   rm -rf "$work" "$work.log"
