@@ -56,14 +56,17 @@ DialogueOutcome run_dialogue(ByteSource input, ByteSink output) {
 DialogueOutcome converse(const PrimeTable& table, const DivisorTable& divisors,
                          ByteSource input, ByteSink output) {
   FactorList result;
-  Writer out{.sink = output};
-  Reader in{.source = input, .pending_output = &out};
+  Writer out(output);
+  Reader in(input, &out);
 
   put(out, GREETING);
   for (;;) {
     put(out, PROMPT);
     const PairRead read = read_pair(in);
-    if (read.status == PairStatus::end) {
+    // A failed read looks like the end of input to the reader, which may
+    // then have completed a pair from the bytes before it; the pair may have
+    // gone on, so nothing is answered or refused.
+    if (read.status == PairStatus::end || in.error != 0) {
       break;
     }
     if (read.status == PairStatus::malformed) {
@@ -72,7 +75,8 @@ DialogueOutcome converse(const PrimeTable& table, const DivisorTable& divisors,
     } else if (!answer(out, table, divisors, result, read.first, read.second)) {
       break;
     }
-    if (out.error != 0) {
+    // The rest of a line that does not fit may have failed to arrive too.
+    if (out.error != 0 || in.error != 0) {
       break;
     }
   }
@@ -91,7 +95,7 @@ int report_outcome(DialogueOutcome outcome, ByteSink errors) {
   if (outcome.end == DialogueEnd::finished) {
     return 0;
   }
-  Writer err{.sink = errors};
+  Writer err(errors);
   put(err, outcome.end == DialogueEnd::read_failed
                ? "lcm: cannot read standard input: "
                : "lcm: cannot write standard output: ");

@@ -1,61 +1,8 @@
 #include "dialogue/streams.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace lcm {
-namespace {
-
-std::ptrdiff_t read_descriptor(int descriptor, std::span<char> into) {
-  for (;;) {
-    const ssize_t got = ::read(descriptor, into.data(), into.size());
-    if (got >= 0) {
-      return got;
-    }
-    if (errno != EINTR) {
-      return -errno;
-    }
-  }
-}
-
-int write_descriptor(int descriptor, std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
-  }
-  return 0;
-}
-
-}  // namespace
-
-ByteSource standard_input() {
-  return {[](void*, std::span<char> into) {
-            return read_descriptor(STDIN_FILENO, into);
-          },
-          nullptr};
-}
-
-ByteSink standard_output() {
-  return {[](void*, std::span<const char> bytes) {
-            return write_descriptor(STDOUT_FILENO, bytes);
-          },
-          nullptr};
-}
-
-ByteSink standard_error() {
-  return {[](void*, std::span<const char> bytes) {
-            return write_descriptor(STDERR_FILENO, bytes);
-          },
-          nullptr};
-}
 
 bool flush(Writer& out) {
   if (out.error == 0 && out.length > 0) {

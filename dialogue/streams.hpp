@@ -28,7 +28,9 @@ struct ByteSink {
   void* context;
 };
 
-// The process's standard input, output and error streams.
+// The process's standard input, output and error streams, as raw bytes: no
+// line-end translation on any platform. A stream that is non-blocking is
+// waited on rather than failed; a write that takes nothing fails with EIO.
 ByteSource standard_input();
 ByteSink standard_output();
 ByteSink standard_error();
@@ -40,10 +42,12 @@ inline constexpr std::size_t INPUT_BLOCK = 1 << 16;
 // After the first failure of the sink, error holds its errno value and all
 // later output is dropped.
 struct Writer {
+  // The block is left uninitialised: only bytes already written are read.
+  explicit Writer(ByteSink to) : sink(to) {}
   ByteSink sink;
   int error = 0;
   std::size_t length = 0;
-  std::array<char, OUTPUT_BLOCK> buffer{};
+  std::array<char, OUTPUT_BLOCK> buffer;
 };
 
 // The rare paths of put and put_number, out of line: flushing when the
@@ -83,13 +87,16 @@ bool flush(Writer& out);
 // it flushes pending_output so that a person or a program waiting on the other
 // side sees every prompt and answer written so far.
 struct Reader {
+  // The block is left uninitialised: only bytes already read are looked at.
+  explicit Reader(ByteSource from, Writer* pending = nullptr)
+      : source(from), pending_output(pending) {}
   ByteSource source;
-  Writer* pending_output = nullptr;
+  Writer* pending_output;
   bool at_end = false;
   int error = 0;  // errno value of a failed read; input then counts as ended
   std::size_t position = 0;
   std::size_t length = 0;
-  std::array<char, INPUT_BLOCK> buffer{};
+  std::array<char, INPUT_BLOCK> buffer;
 };
 
 inline constexpr int END_OF_INPUT = -1;

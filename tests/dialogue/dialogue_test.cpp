@@ -59,11 +59,37 @@ TEST(Dialogue, EveryReadWaitsBehindAVisiblePrompt) {
   EXPECT_EQ(r.source.seen_at_read[3], r.output);
 }
 
-TEST(Dialogue, AReadErrorIsAFailureAfterTheAnswersSoFar) {
-  const DialogueRun r = run("12,18\n", static_cast<std::size_t>(-1), EIO);
-  EXPECT_EQ(r.outcome.end, DialogueEnd::read_failed);
-  EXPECT_EQ(r.outcome.error, EIO);
-  EXPECT_EQ(r.output, kGreeting + kPrompt + "LCM(12,18)=36\n\n" + kPrompt);
+TEST(Dialogue, AReadErrorAnswersOnlyThePairsReadWhole) {
+  // The read after the given bytes fails: whatever stands unfinished before
+  // it (the pair could have gone on) gets no answer, refusal or message.
+  struct Case {
+    std::string_view input;
+    std::string answered;
+  };
+  const std::string answer = "LCM(12,18)=36\n\n" + kPrompt;
+  const std::string not_a_pair =
+      "Please input two whole numbers separated by a comma, such as 12,18\n";
+  const Case cases[] = {
+      {"", ""},
+      {"12,18\n", answer},
+      {"12,18\n  \n", answer},
+      {"1", ""},
+      {"12,", ""},
+      {"12,1", ""},
+      {"12,18\n3,5000", answer},
+      {"12,18\n-4", answer},
+      // A line already known not to fit is refused before its rest fails.
+      {"12,18\nx1,2", answer + not_a_pair},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
+      const DialogueRun r = run(c.input, chunk, EIO);
+      EXPECT_EQ(r.outcome.end, DialogueEnd::read_failed) << c.input;
+      EXPECT_EQ(r.outcome.error, EIO) << c.input;
+      EXPECT_EQ(r.output, kGreeting + kPrompt + c.answered)
+          << c.input << " in reads of " << chunk;
+    }
+  }
 }
 
 TEST(Dialogue, AWriteErrorStopsTheRunWithoutReadingOn) {

@@ -17,7 +17,7 @@ namespace {
 // input), "end" last.
 std::string read_all(std::string_view input, std::size_t chunk) {
   testing::MemorySource source{.data = input, .chunk = chunk};
-  auto in = std::make_unique<Reader>(Reader{.source = testing::source_of(source)});
+  auto in = std::make_unique<Reader>(testing::source_of(source));
   std::string rendered;
   for (int guard = 0; guard < 100; ++guard) {
     const PairRead read = read_pair(*in);
@@ -95,7 +95,7 @@ TEST(PairReader, LinesLongerThanTheBufferAreSkippedWhole) {
 
 TEST(PairReader, AReadErrorEndsTheInput) {
   testing::MemorySource source{.data = "12,18\n3,", .fail_with = 5};
-  auto in = std::make_unique<Reader>(Reader{.source = testing::source_of(source)});
+  auto in = std::make_unique<Reader>(testing::source_of(source));
   EXPECT_EQ(read_pair(*in).status, PairStatus::pair);
   EXPECT_EQ(read_pair(*in).status, PairStatus::malformed);
   EXPECT_EQ(in->error, 5);

@@ -17,7 +17,7 @@ std::string printed(const std::vector<std::int32_t>& primes,
   std::copy(primes.begin(), primes.end(), list.primes.begin());
   std::copy(exponents.begin(), exponents.end(), list.exponents.begin());
   testing::MemorySink sink;
-  auto out = std::make_unique<Writer>(Writer{.sink = testing::sink_of(sink)});
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
   print_factorization(*out, list.primes, list.exponents);
   flush(*out);
   return sink.written;
@@ -46,7 +46,7 @@ TEST(PrintFactorization, PrimePowersJoinedByTimes) {
 
 TEST(PrintNumericAnswer, EchoesThePairInOrder) {
   testing::MemorySink sink;
-  auto out = std::make_unique<Writer>(Writer{.sink = testing::sink_of(sink)});
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
   print_numeric_answer(*out, 18, 12, 36);
   print_numeric_answer(*out, 1, 2147483647, 2147483647);
   flush(*out);

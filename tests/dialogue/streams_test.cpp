@@ -16,7 +16,7 @@ class Streams : public ::testing::Test {
  protected:
   testing::MemorySink sink;
   std::unique_ptr<Writer> out =
-      std::make_unique<Writer>(Writer{.sink = testing::sink_of(sink)});
+      std::make_unique<Writer>(testing::sink_of(sink));
 };
 
 TEST_F(Streams, OutputLargerThanOneBlockArrivesWhole) {
@@ -59,8 +59,7 @@ TEST_F(Streams, AFailedWriteIsKeptAndLaterOutputDropped) {
 
 TEST_F(Streams, PendingOutputIsFlushedBeforeEachReadOfInput) {
   testing::MemorySource source{.data = "ab", .chunk = 1, .observed = &sink};
-  auto in = std::make_unique<Reader>(
-      Reader{.source = testing::source_of(source), .pending_output = out.get()});
+  auto in = std::make_unique<Reader>(testing::source_of(source), out.get());
   put(*out, "prompt 1\n");
   EXPECT_EQ(peek(*in), 'a');
   advance(*in);
@@ -78,8 +77,7 @@ TEST_F(Streams, PendingOutputIsFlushedBeforeEachReadOfInput) {
 
 TEST_F(Streams, NoReadOnceOutputCannotBeWritten) {
   testing::MemorySource source{.data = "12,18\n"};
-  auto in = std::make_unique<Reader>(
-      Reader{.source = testing::source_of(source), .pending_output = out.get()});
+  auto in = std::make_unique<Reader>(testing::source_of(source), out.get());
   put(*out, "prompt\n");
   sink.fail_with = EPIPE;
   EXPECT_EQ(peek(*in), END_OF_INPUT);
@@ -89,7 +87,7 @@ TEST_F(Streams, NoReadOnceOutputCannotBeWritten) {
 
 TEST_F(Streams, AReadErrorIsReportedAsTheEndWithItsCause) {
   testing::MemorySource source{.data = "", .fail_with = EISDIR};
-  auto in = std::make_unique<Reader>(Reader{.source = testing::source_of(source)});
+  auto in = std::make_unique<Reader>(testing::source_of(source));
   EXPECT_EQ(peek(*in), END_OF_INPUT);
   EXPECT_EQ(in->error, EISDIR);
   EXPECT_EQ(peek(*in), END_OF_INPUT);

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end checks of lcm under failing or unusual standard streams.
 
 Usage: faults.py LCM CHECK. Each check runs the built program as a separate
 process, bounds every wait, and compares its output and exit status."""
 import os
-import pty
 import random
 import re
 import select
@@ -13,9 +13,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-from checks import Failure, run_named_check, skip
+from checks import (EMULATOR, TARGET_SYSTEM, Failure, command, native_posix_only,
+                    run_named_check, skip)
 
 GREETING = (b"This program computes the least common multiple (LCM)\n"
             b"Input two natural numbers between 1 and 46340, separated by commas\n"
@@ -25,17 +27,17 @@ WAIT = 30  # seconds; nothing here should take more than a fraction of that
 NOT_A_PAIR = b"Please input two whole numbers separated by a comma, such as 12,18\n"
 TOO_LARGE = b"Please use numbers no larger than 2147483647\n"
 
-
-
 def expect(what, got, wanted):
     if got != wanted:
         raise Failure(f"{what}: got {got!r}, expected {wanted!r}")
 
 
 def check_stdin_is_a_directory(lcm):
+    if TARGET_SYSTEM == "Windows":
+        skip("Windows has no directory as a standard stream")
     directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
     try:
-        run = subprocess.run([lcm], stdin=directory, capture_output=True, timeout=WAIT)
+        run = subprocess.run(command(lcm), stdin=directory, capture_output=True, timeout=WAIT)
     finally:
         os.close(directory)
     expect("exit status", run.returncode, 1)
@@ -44,8 +46,10 @@ def check_stdin_is_a_directory(lcm):
 
 
 def check_stdout_is_full(lcm):
+    if TARGET_SYSTEM == "Windows" or not os.path.exists("/dev/full"):
+        skip("no /dev/full for this target")
     with open("/dev/full", "wb") as full:
-        run = subprocess.run([lcm], input=b"12,18\n0,0\n", stdout=full,
+        run = subprocess.run(command(lcm), input=b"12,18\n0,0\n", stdout=full,
                              stderr=subprocess.PIPE, timeout=WAIT)
     expect("exit status", run.returncode, 1)
     expect("standard error", run.stderr,
@@ -72,7 +76,7 @@ def read_until(fd, wanted, seen):
 def check_driven_through_pipes(lcm):
     """A program answers each prompt only after it has seen it, keeping the
     pipe to lcm open: every prompt and answer must arrive before lcm waits."""
-    child = subprocess.Popen([lcm], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    child = subprocess.Popen(command(lcm), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)
     try:
         seen = read_until(child.stdout.fileno(), PROMPT, bytearray())
@@ -93,8 +97,14 @@ def check_driven_through_pipes(lcm):
 def check_driven_through_a_terminal(lcm):
     """As a person at a terminal sees it: the terminal echoes what is typed
     and ends each line with CR LF."""
-    master, slave = pty.openpty()
-    child = subprocess.Popen([lcm], stdin=slave, stdout=slave, stderr=slave)
+    if TARGET_SYSTEM == "Windows":
+        skip("Windows has no pseudo-terminals")
+    try:
+        import pty
+        master, slave = pty.openpty()
+    except (ImportError, OSError) as missing:
+        skip(f"no pseudo-terminal here: {missing}")
+    child = subprocess.Popen(command(lcm), stdin=slave, stdout=slave, stderr=slave)
     os.close(slave)
     try:
         seen = read_until(master, b"comma\r\n", bytearray())
@@ -126,7 +136,7 @@ def run_into_head(lcm, ignore_sigpipe):
         pairs.seek(0)
         keep = signal.signal(signal.SIGPIPE, signal.SIG_IGN if ignore_sigpipe else signal.SIG_DFL)
         try:
-            child = subprocess.Popen([lcm], stdin=pairs, stdout=subprocess.PIPE,
+            child = subprocess.Popen(command(lcm), stdin=pairs, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, restore_signals=False)
         finally:
             signal.signal(signal.SIGPIPE, keep)
@@ -142,6 +152,8 @@ def run_into_head(lcm, ignore_sigpipe):
 
 
 def check_reader_goes_away(lcm):
+    if TARGET_SYSTEM == "Windows" or not hasattr(signal, "SIGPIPE"):
+        skip("no SIGPIPE for this target")
     status, errors, line = run_into_head(lcm, ignore_sigpipe=False)
     expect("first line", line, GREETING.split(b"\n")[0] + b"\n")
     expect("exit status", status, -signal.SIGPIPE)
@@ -149,6 +161,8 @@ def check_reader_goes_away(lcm):
 
 
 def check_reader_goes_away_with_sigpipe_ignored(lcm):
+    if not hasattr(signal, "SIGPIPE"):
+        skip("no SIGPIPE on this host")
     status, errors, line = run_into_head(lcm, ignore_sigpipe=True)
     expect("first line", line, GREETING.split(b"\n")[0] + b"\n")
     expect("exit status", status, 1)
@@ -156,7 +170,7 @@ def check_reader_goes_away_with_sigpipe_ignored(lcm):
 
 
 def run_on(lcm, data):
-    run = subprocess.run([lcm], input=data, capture_output=True, timeout=WAIT)
+    run = subprocess.run(command(lcm), input=data, capture_output=True, timeout=WAIT)
     expect("exit status", run.returncode, 0)
     expect("standard error", run.stderr, b"")
     return run.stdout
@@ -194,12 +208,199 @@ def heap_allocations(lcm, data):
 
 
 def check_heap_allocations_do_not_grow(lcm):
+    native_posix_only("valgrind")
     if shutil.which("valgrind") is None:
         skip("valgrind not installed")
     small = heap_allocations(lcm, b"12,18\n0,0\n")
     large = heap_allocations(lcm, wide_pairs(20000) + b"bad line\n" * 1000 + b"0,0\n")
     print(f"heap allocations: {small} for one pair, {large} for 21,000 lines")
     expect("allocations for a large input", large, small)
+
+
+PAUSE = 0.3  # seconds between pieces of input: long enough for lcm to read each
+
+
+def feed(path_or_fd, pieces):
+    """Writes pieces to a FIFO path or a descriptor from a thread, pausing
+    between them, then closes it; returns the thread."""
+    def write():
+        fd = os.open(path_or_fd, os.O_WRONLY) if isinstance(path_or_fd, str) else path_or_fd
+        try:
+            for i, piece in enumerate(pieces):
+                if i:
+                    time.sleep(PAUSE)
+                os.set_blocking(fd, True)
+                os.write(fd, piece)
+        except BrokenPipeError:
+            pass
+        finally:
+            os.close(fd)
+    thread = threading.Thread(target=write)
+    thread.start()
+    return thread
+
+
+def run_fed(arguments, pieces, stdout=subprocess.PIPE, strace=None):
+    """Runs arguments (lcm, or strace in front of it) with pieces arriving on
+    standard input through a FIFO; strace(fifo) gives the strace options.
+    Returns (status, output, errors)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        fifo = os.path.join(scratch, "input")
+        os.mkfifo(fifo)
+        feeder = feed(fifo, pieces)
+        prefix = strace(fifo) if strace else []
+        with open(fifo, "rb") as given:
+            run = subprocess.run(prefix + arguments, stdin=given, stdout=stdout,
+                                 stderr=subprocess.PIPE, timeout=WAIT)
+        feeder.join(WAIT)
+        return run.returncode, run.stdout or b"", run.stderr
+
+
+def strace_injecting(syscall, fault, when):
+    """strace options that make every `when`-th call of syscall on the traced
+    path fail with (or return) fault, touching no other descriptor."""
+    def options(path):
+        if shutil.which("strace") is None:
+            skip("strace not installed")
+        return ["strace", "-qq", "-o", os.devnull, "-P", path, "-e", f"trace={syscall}",
+                "-e", f"inject={syscall}:{fault}:when={when}"]
+    return options
+
+
+def into_file(lcm, pieces, fault=None, directory=None):
+    """Runs lcm with standard output into a file, optionally with a write
+    fault injected on that file alone; returns (status, file's bytes, errors)."""
+    with tempfile.TemporaryDirectory(dir=directory) as scratch:
+        path = os.path.join(scratch, "output")
+        with open(path, "wb") as output:
+            status, _, errors = run_fed([lcm], pieces, stdout=output,
+                                        strace=(lambda _: fault(path)) if fault else None)
+        with open(path, "rb") as written:
+            return status, written.read(), errors
+
+
+def nonblocking_stdin(lcm, pieces):
+    readable, writable = os.pipe()
+    os.set_blocking(readable, False)  # shared with lcm: one open pipe
+    feeder = feed(writable, pieces)
+    try:
+        run = subprocess.run([lcm], stdin=readable, capture_output=True, timeout=WAIT)
+    finally:
+        os.close(readable)
+        feeder.join(WAIT)
+    return run.returncode, run.stdout, run.stderr
+
+
+def nonblocking_stdout(lcm, data):
+    """lcm writes into a small non-blocking pipe that is read only after a
+    pause: its writes take part of a block, then find the pipe full."""
+    readable, writable = os.pipe()
+    try:
+        import fcntl
+        fcntl.fcntl(writable, getattr(fcntl, "F_SETPIPE_SZ", 1031), 4096)
+    except OSError:
+        pass  # a larger pipe only makes the check milder
+    os.set_blocking(writable, False)
+    with tempfile.TemporaryFile() as given:
+        given.write(data)
+        given.seek(0)
+        child = subprocess.Popen([lcm], stdin=given, stdout=writable, stderr=subprocess.PIPE)
+    os.close(writable)
+    try:
+        time.sleep(PAUSE)
+        chunks = []
+        while chunk := os.read(readable, 65536):
+            chunks.append(chunk)
+        status = child.wait(timeout=WAIT)
+        return status, b"".join(chunks), child.stderr.read()
+    finally:
+        os.close(readable)
+        child.kill()
+        child.wait()
+
+
+def full_filesystem(lcm, data):
+    """Standard output into a file on a 64 KB tmpfs, where one can be mounted."""
+    with tempfile.TemporaryDirectory() as mount_point:
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount_point],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            skip(f"cannot mount a small tmpfs here: {mounted.stderr.decode().strip()}")
+        try:
+            return into_file(lcm, [data], directory=mount_point)
+        finally:
+            subprocess.run(["umount", mount_point], check=True)
+
+
+def closed(lcm, redirection):
+    run = subprocess.run(["sh", "-c", f'exec "$0" {redirection}', lcm], input=b"12,18\n0,0\n",
+                         capture_output=True, timeout=WAIT)
+    return run.returncode, run.stdout, run.stderr
+
+
+def check_stream_faults(lcm):
+    """One row per fault of the standard streams: what lcm writes before it,
+    its exit status and its standard error, every byte compared."""
+    native_posix_only("stream faults")
+    answer = b"LCM(12,18)=36\n\n"
+    large = wide_pairs(3000) + b"0,0\n"  # over 64 KB of answers: more than one block
+    whole_large = run_on(lcm, large)
+    read_failed = b"lcm: cannot read standard input: "
+    write_failed = b"lcm: cannot write standard output: "
+    eio = strace_injecting("read", "error=EIO", 2)
+    rows = [
+        # name, run, status, standard error, output (None: a proper prefix of the large run's)
+        ("EIO inside the first number", lambda: run_fed([lcm], [b"1", b"2,18\n0,0\n"], strace=eio),
+         1, read_failed + b"Input/output error\n", GREETING + PROMPT),
+        ("EIO inside the second number", lambda: run_fed([lcm], [b"12,1", b"8\n0,0\n"], strace=eio),
+         1, read_failed + b"Input/output error\n", GREETING + PROMPT),
+        ("EIO after a whole pair", lambda: run_fed([lcm], [b"12,18\n", b"3,5\n0,0\n"], strace=eio),
+         1, read_failed + b"Input/output error\n", GREETING + PROMPT + answer + PROMPT),
+        ("EINTR on every other read",
+         lambda: run_fed([lcm], [b"12,", b"18\n", b"0,0\n"],
+                         strace=strace_injecting("read", "error=EINTR", "1+2")),
+         0, b"", GREETING + PROMPT + answer + PROMPT),
+        ("EINTR on every other write",
+         lambda: into_file(lcm, [b"12,", b"18\n", b"0,0\n"],
+                           fault=strace_injecting("write", "error=EINTR", "1+2")),
+         0, b"", GREETING + PROMPT + answer + PROMPT),
+        ("a write that takes nothing",
+         lambda: into_file(lcm, [b"12,18\n0,0\n"],
+                           fault=strace_injecting("write", "retval=0", "1+")),
+         1, write_failed + b"Input/output error\n", b""),
+        ("non-blocking standard input", lambda: nonblocking_stdin(lcm, [b"12,1", b"8\n0,0\n"]),
+         0, b"", GREETING + PROMPT + answer + PROMPT),
+        ("non-blocking standard output, partial writes", lambda: nonblocking_stdout(lcm, large),
+         0, b"", whole_large),
+        ("a full 64 KB file system", lambda: full_filesystem(lcm, large),
+         1, write_failed + b"No space left on device\n", None),
+        ("standard input closed", lambda: closed(lcm, "<&-"),
+         1, read_failed + b"Bad file descriptor\n", GREETING + PROMPT),
+        ("standard output closed", lambda: closed(lcm, ">&-"),
+         1, write_failed + b"Bad file descriptor\n", b""),
+    ]
+    problems = []
+    for name, run, status, errors, output in rows:
+        try:
+            got_status, got_output, got_errors = run()
+        except SystemExit:  # a row whose tool or privilege is missing
+            print(f"{name}: skipped")
+            continue
+        except subprocess.TimeoutExpired as hung:
+            problems.append(f"{name}: {hung}")
+            continue
+        if output is None:
+            complete = (0 < len(got_output) < len(whole_large) and
+                        whole_large.startswith(got_output))
+            output = got_output if complete else b"a proper prefix of the whole output"
+        for what, got, wanted in (("exit status", got_status, status),
+                                  ("standard error", got_errors, errors),
+                                  ("output", got_output, output)):
+            if got != wanted:
+                problems.append(f"{name}: {what}: got {got!r:.300}, expected {wanted!r:.300}")
+        print(f"{name}: {'ok' if not problems or not problems[-1].startswith(name) else 'FAILED'}")
+    if problems:
+        raise Failure("\n".join(problems))
 
 
 if __name__ == "__main__":

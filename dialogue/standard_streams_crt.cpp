@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// The standard streams through the C runtime's descriptor I/O, where there are
+// no POSIX descriptors (Windows).
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <span>
+
+#include "dialogue/streams.hpp"
+
+namespace lcm {
+namespace {
+
+// The runtime reports some system errors as EINVAL; the system's own code
+// (_doserrno, cleared before each call) names them better. Values from the
+// Windows API's winerror.h.
+int last_error() {
+  switch (_doserrno) {
+    case 109:  // ERROR_BROKEN_PIPE
+    case 232:  // ERROR_NO_DATA: the reading end of the pipe is closed
+      return EPIPE;
+    case 39:   // ERROR_HANDLE_DISK_FULL
+    case 112:  // ERROR_DISK_FULL
+      return ENOSPC;
+    case 6:  // ERROR_INVALID_HANDLE
+      return EBADF;
+    default:
+      return errno;
+  }
+}
+
+// Largest request the runtime takes in one call.
+constexpr std::size_t LARGEST_REQUEST = INT_MAX;
+
+template <int descriptor>
+std::ptrdiff_t read_from(void*, std::span<char> into) {
+  const auto size = static_cast<unsigned>(std::min(into.size(), LARGEST_REQUEST));
+  for (;;) {
+    _doserrno = 0;
+    const int got = ::_read(descriptor, into.data(), size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -last_error();
+  }
+}
+
+template <int descriptor>
+int write_to(void*, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const auto size = static_cast<unsigned>(std::min(bytes.size(), LARGEST_REQUEST));
+    _doserrno = 0;
+    const int wrote = ::_write(descriptor, bytes.data(), size);
+    if (wrote > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+      continue;
+    }
+    // Nothing taken and no reason given: asking again would spin forever.
+    if (wrote == 0) return EIO;
+    if (errno != EINTR) return last_error();
+  }
+  return 0;
+}
+
+// Binary mode: no CR added before each line end, none taken from CR LF, and
+// 0x1A is a byte like any other rather than the end of input.
+template <int descriptor>
+void binary_mode() {
+  ::_setmode(descriptor, _O_BINARY);  // fails only for a closed stream, which I/O then reports
+}
+
+}  // namespace
+
+ByteSource standard_input() {
+  binary_mode<0>();
+  return {read_from<0>, nullptr};
+}
+
+ByteSink standard_output() {
+  binary_mode<1>();
+  return {write_to<1>, nullptr};
+}
+
+ByteSink standard_error() {
+  binary_mode<2>();
+  return {write_to<2>, nullptr};
+}
+
+}  // namespace lcm

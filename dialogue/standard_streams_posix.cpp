@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The standard streams where the system has POSIX descriptors and poll.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <span>
+
+#include "dialogue/streams.hpp"
+
+namespace lcm {
+namespace {
+
+// A stream left non-blocking (by a parent process, or a terminal shared with
+// one) answers EAGAIN instead of waiting; wait here until it is ready.
+// Returns: 0, or the errno value of a failed wait.
+int wait_until_ready(int descriptor, short events) {
+  pollfd watch{descriptor, events, 0};
+  for (;;) {
+    // Readiness, a hang-up or an error all end the wait: the next read or
+    // write tells which.
+    if (::poll(&watch, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+bool must_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+std::ptrdiff_t read_descriptor(int descriptor, std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, into.data(), into.size());
+    if (got >= 0) return got;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (!must_wait(error)) return -error;
+    if (const int failed = wait_until_ready(descriptor, POLLIN)) return -failed;
+  }
+}
+
+int write_descriptor(int descriptor, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(descriptor, bytes.data(), bytes.size());
+    if (wrote > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+      continue;
+    }
+    // Nothing taken and no reason given: asking again would spin forever.
+    if (wrote == 0) return EIO;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (!must_wait(error)) return error;
+    if (const int failed = wait_until_ready(descriptor, POLLOUT)) return failed;
+  }
+  return 0;
+}
+
+template <int descriptor>
+std::ptrdiff_t read_from(void*, std::span<char> into) {
+  return read_descriptor(descriptor, into);
+}
+
+template <int descriptor>
+int write_to(void*, std::span<const char> bytes) {
+  return write_descriptor(descriptor, bytes);
+}
+
+}  // namespace
+
+ByteSource standard_input() { return {read_from<STDIN_FILENO>, nullptr}; }
+ByteSink standard_output() { return {write_to<STDOUT_FILENO>, nullptr}; }
+ByteSink standard_error() { return {write_to<STDERR_FILENO>, nullptr}; }
+
+}  // namespace lcm
