@@ -29,11 +29,12 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
 
 // Returns: whether some prime of the block starting at slot divides left.
-// All primes of the block are tested at once, as one vector operation where
-// the compiler offers vectors.
+// All primes of the block are tested at once: as one vector operation where
+// the build found the compiler's vector extension, else as a branch-free loop
+// that compilers may vectorise on their own.
 bool block_divides(const DivisorTable& divisors, std::int32_t slot,
                    std::uint32_t left) {
-#if defined(__GNUC__)
+#if defined(LCM_HAVE_VECTOR_EXTENSION)
   using Lanes [[gnu::vector_size(DIVISOR_BLOCK * sizeof(std::uint32_t))]] =
       std::uint32_t;
   Lanes inverse;
@@ -59,8 +60,9 @@ bool block_divides(const DivisorTable& divisors, std::int32_t slot,
 }  // namespace
 
 // Where the processor has AVX2, a second copy of factorize tests a block of
-// eight primes in one vector operation; the loader picks the copy to use.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// eight primes in one vector operation; the loader picks the copy to use. The
+// build enables this only where its probe of the same attribute succeeded.
+#if defined(LCM_HAVE_TARGET_CLONES)
 #define LCM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LCM_VECTOR_CLONES

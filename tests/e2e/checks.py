@@ -1,9 +1,20 @@
-"""What the end-to-end check scripts share: a failure, a skip, and running the
-check named on the command line."""
+# SPDX-License-Identifier: MIT
+"""What the end-to-end check scripts share: how to start lcm (through the
+emulator of a cross build), what the target is, a failure, a skip, and running
+the check named on the command line."""
+import os
+import platform
+import shlex
 import subprocess
 import sys
 
 SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these checks
+
+# Set by the build for each test; a native build may leave them unset, and
+# LCM_TEST_EMULATOR may be given by hand to run a native build emulated.
+TARGET_SYSTEM = os.environ.get("LCM_TARGET_SYSTEM") or platform.system()
+EMULATOR = shlex.split(os.environ.get("LCM_TEST_EMULATOR", ""))
+EXECUTABLE_SUFFIX = os.environ.get("LCM_EXECUTABLE_SUFFIX", "")
 
 
 class Failure(Exception):
@@ -11,8 +22,22 @@ class Failure(Exception):
 
 
 def skip(reason):
-    print(reason)
+    print(f"skipped: {reason}")
     sys.exit(SKIPPED)
+
+
+def command(program):
+    """The command line that starts program on this host."""
+    return EMULATOR + [program]
+
+
+def native_posix_only(what):
+    """Skips unless lcm is a POSIX program running natively: what needs
+    tools that see the program itself (strace, valgrind) or POSIX streams."""
+    if TARGET_SYSTEM == "Windows":
+        skip(f"{what}: not on Windows")
+    if EMULATOR:
+        skip(f"{what}: not through an emulator")
 
 
 def run_named_check(module_globals):

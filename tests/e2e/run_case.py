@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs lcm on CASE.in and compares every byte of its standard output with
 CASE.out; it must exit with status 0 and write nothing to standard error."""
 import subprocess
 import sys
 
+from checks import command
+
 
 def main() -> int:
     lcm, case = sys.argv[1], sys.argv[2]
     with open(case + ".in", "rb") as given:
-        run = subprocess.run([lcm], stdin=given, capture_output=True, timeout=60)
+        run = subprocess.run(command(lcm), stdin=given, capture_output=True, timeout=60)
     with open(case + ".out", "rb") as wanted:
         expected = wanted.read()
     failures = []
