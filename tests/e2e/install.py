@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks of the installed program: `cmake --install` with a prefix and with
 DESTDIR, the Debian package unpacked into a scratch root, and the manual page.
 Each runs the installed lcm on the sample session and compares every byte.
 
 Usage: install.py SOURCE_DIR BUILD_DIR CHECK"""
 import glob
+import gzip
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from checks import Failure, run_named_check, skip
+from checks import (EMULATOR, EXECUTABLE_SUFFIX, TARGET_SYSTEM, Failure, command,
+                    run_named_check, skip)
 
-WAIT = 120
+WAIT = 300
+# The package's maintainer is the packager's to set; the check names itself.
+MAINTAINER = "lcm package check <lcm-package-check@example.org>"
 
 
 def run(command, **options):
@@ -24,18 +29,32 @@ def run(command, **options):
     return done
 
 
-def expect_installed(source, root):
-    """root holds bin/lcm and share/man/man1/lcm.1; lcm answers the sample."""
-    lcm = os.path.join(root, "bin", "lcm")
-    manual = os.path.join(root, "share", "man", "man1", "lcm.1")
-    if not os.access(lcm, os.X_OK):
+def read_manual(root):
+    """The installed manual page, gzipped where the build had gzip."""
+    page = os.path.join(root, "share", "man", "man1", "lcm.1")
+    if os.path.exists(page + ".gz"):
+        with gzip.open(page + ".gz", "rb") as packed:
+            return packed.read()
+    with open(page, "rb") as plain:
+        return plain.read()
+
+
+def expect_installed(source, root, documents=("copyright",)):
+    """root holds bin/lcm, its manual page and documents; the installed lcm
+    answers the sample session."""
+    lcm = os.path.join(root, "bin", "lcm" + EXECUTABLE_SUFFIX)
+    if not os.path.isfile(lcm):
         raise Failure(f"no program at {lcm}")
-    with open(manual, "rb") as installed, open(os.path.join(source, "doc", "lcm.1"), "rb") as own:
-        if installed.read() != own.read():
-            raise Failure(f"{manual} differs from doc/lcm.1")
+    with open(os.path.join(source, "doc", "lcm.1"), "rb") as own:
+        if read_manual(root) != own.read():
+            raise Failure("the installed manual page differs from doc/lcm.1")
+    doc_dir = os.path.join(root, "share", "doc", "lcm")
+    for name in documents:
+        if not os.path.isfile(os.path.join(doc_dir, name)):
+            raise Failure(f"no {name} in {doc_dir}")
     case = os.path.join(source, "tests", "e2e", "cases", "sample_session")
     with open(case + ".in", "rb") as given, open(case + ".out", "rb") as wanted:
-        output = run([lcm], stdin=given).stdout
+        output = run(command(lcm), stdin=given).stdout
         if output != wanted.read():
             raise Failure(f"installed lcm answered {output!r}")
 
@@ -53,22 +72,50 @@ def check_install_with_destdir(source, build):
         expect_installed(source, os.path.join(stage, "opt", "lcm"))
 
 
+def cache_value(build, name):
+    """The value of name in build's CMake cache."""
+    with open(os.path.join(build, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.rstrip("\n").split("=", 1)[1]
+    raise Failure(f"no {name} in the cache of {build}")
+
+
 def check_debian_package(source, build):
+    if TARGET_SYSTEM != "Linux" or EMULATOR:
+        skip("a Debian package is built for the machine's own Linux only")
     for tool in ("dpkg", "dpkg-shlibdeps"):
         if shutil.which(tool) is None:
             skip(f"{tool} not installed")
     with tempfile.TemporaryDirectory() as scratch:
-        run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
+        # The maintainer is set when the package's build is configured, as a
+        # packager would; only the program itself is built.
+        package_build = os.path.join(scratch, "build")
+        compiler = cache_value(build, "CMAKE_CXX_COMPILER")
+        run(["cmake", "-S", source, "-B", package_build, "-DCMAKE_BUILD_TYPE=Release",
+             f"-DCMAKE_CXX_COMPILER={compiler}", "-DLCM_BUILD_TESTS=OFF",
+             f"-DLCM_DEBIAN_MAINTAINER={MAINTAINER}"])
+        run(["cmake", "--build", package_build, "--parallel", "2"])
+        run(["cpack", "-G", "DEB", "--config", os.path.join(package_build, "CPackConfig.cmake"),
              "-B", scratch])
         packages = glob.glob(os.path.join(scratch, "lcm_*.deb"))
         if len(packages) != 1:
             raise Failure(f"expected one package, found {packages}")
-        fields = run(["dpkg-deb", "--field", packages[0], "Package", "Depends"]).stdout.decode()
-        if "Package: lcm" not in fields or "libc6" not in fields:
-            raise Failure(f"unexpected control fields: {fields}")
+        fields = run(["dpkg-deb", "--field", packages[0], "Package", "Depends",
+                      "Maintainer"]).stdout.decode()
+        for field in ("Package: lcm", "libc6", f"Maintainer: {MAINTAINER}"):
+            if field not in fields:
+                raise Failure(f"no {field!r} in the control fields: {fields}")
         root = os.path.join(scratch, "root")
         run(["dpkg", "-x", packages[0], root])
-        expect_installed(source, os.path.join(root, "usr"))
+        expect_installed(source, os.path.join(root, "usr"), ("copyright", "changelog.gz"))
+        if shutil.which("lintian") is None:
+            print("lintian not installed: the package's policy check is left out")
+            return
+        found = subprocess.run(["lintian", "--fail-on", "error,warning", packages[0]],
+                               capture_output=True, timeout=WAIT)
+        if found.returncode != 0:
+            raise Failure(f"lintian: {found.stdout.decode()}{found.stderr.decode()}")
 
 
 def check_manual_page(source, build):
@@ -85,7 +132,7 @@ def check_manual_page(source, build):
             raise Failure(f"man warns: {shown.stderr.decode()}")
         text = shown.stdout.decode()
         for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "DIAGNOSTICS", "EXIT STATUS",
-                        "EXAMPLES"):
+                        "EXAMPLES", "AUTHORS", "REPORTING BUGS", "COPYRIGHT"):
             if f"\n{section}\n" not in text:
                 raise Failure(f"no {section} section")
 
