@@ -1,7 +1,8 @@
 // Checks factorize, merge_lcm and direct_lcm on arbitrary positive 32-bit
 // values against 64-bit arithmetic: each factorisation multiplies back to its
 // value with distinct ascending primes, the merge multiplies out to the LCM,
-// and a direct answer, when given, is the LCM.
+// and direct_lcm refuses exactly the pairs that the guard, computed apart in
+// 64 bits, refuses, and answers the others with their LCM.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        oracle::length_of(list.primes), truth),
            a, b);
     const std::int32_t direct = direct_lcm(a, b);
+    if ((direct == 0) != oracle::guard_refuses(a, b)) {
+      expect(direct == 0 ? "refused a pair the guard accepts"
+                         : "answered a pair the guard refuses",
+             a, b);
+    }
     if (direct != 0 && direct != truth) expect("direct answer is not the LCM", a, b);
-    if (direct == 0 && (a % b == 0 || b % a == 0)) expect("refused a divisible pair", a, b);
   }
   return 0;
 }

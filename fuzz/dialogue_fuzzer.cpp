@@ -3,6 +3,8 @@
 // of the input syntax written independently of the reader:
 //   - every prompt is followed by exactly one answer, refusal or message, or
 //     by the end of the output;
+//   - each pair gets the form of answer that the guard, computed in 64 bits,
+//     calls for;
 //   - each "LCM(a,b)=n" echoes its pair and n is the LCM computed in 64 bits;
 //   - each factorised line lists distinct ascending primes and multiplies
 //     out, in 64 bits, to the LCM of its pair;
@@ -118,6 +120,9 @@ std::size_t check_answer(std::string_view out, std::size_t at, long long a, long
   const std::string_view line = line_at(out, at);
   if (out.substr(at + line.size() + 1, 1) != "\n") fail("no blank line after answer", at);
   const long long truth = std::lcm(a, b);
+  // The guard alone decides the form: a wrong choice is a fault even when
+  // the value is right.
+  if (line.starts_with("LCM(") == oracle::guard_refuses(a, b)) fail("wrong form of answer", at);
   if (line.starts_with("LCM(")) {
     const std::string echo = "LCM(" + std::to_string(a) + "," + std::to_string(b) + ")=";
     if (!line.starts_with(echo)) fail("pair not echoed", at);
