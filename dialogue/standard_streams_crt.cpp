@@ -23,6 +23,7 @@ int last_error() {
   switch (_doserrno) {
     case 109:  // ERROR_BROKEN_PIPE
     case 232:  // ERROR_NO_DATA: the reading end of the pipe is closed
+    case 233:  // ERROR_PIPE_NOT_CONNECTED: the same, as wine reports it
       return EPIPE;
     case 39:   // ERROR_HANDLE_DISK_FULL
     case 112:  // ERROR_DISK_FULL
