@@ -75,15 +75,26 @@ void build_prime_table(PrimeTable& table);
 // Preconditions: table was filled by build_prime_table.
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 
+// At most 9 distinct primes divide a number below 2^31: the product of the
+// first ten, 6469693230, exceeds it.
+inline constexpr std::int32_t MOST_DISTINCT_PRIMES = 9;
+
 // Splits value into prime factors by trial division against table, cut short
 // once what is left is proven prime, and writes them, ascending, into primes
 // and exponents, each ended by a 0.
-// Returns: the number of entries written (at most 9), 0 for value 0 or 1.
+// Returns: the number of entries written (at most MOST_DISTINCT_PRIMES), 0 for
+// value 0 or 1.
 // Preconditions: table and divisors were filled by build_prime_table and
 // build_divisor_table; value >= 0.
 std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                        FactorArray primes, FactorArray exponents,
                        std::int32_t value);
+
+// As factorize, into arrays of any capacity that holds the entries and the
+// terminating 0: at least MOST_DISTINCT_PRIMES + 1 slots each.
+std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
+                            std::span<std::int32_t> primes,
+                            std::span<std::int32_t> exponents, std::int32_t value);
 
 // Writes the factorisation of LCM(a, b) into primes and exponents: every prime
 // dividing a or b, ascending, with the larger of its two exponents; both arrays

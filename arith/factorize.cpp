@@ -87,10 +87,16 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
   divisors.first_square[DIVISOR_BLOCKS] = std::numeric_limits<std::uint32_t>::max();
 }
 
-LCM_VECTOR_CLONES
 std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                        FactorArray primes, FactorArray exponents,
                        std::int32_t value) {
+  return factorize_into(table, divisors, primes, exponents, value);
+}
+
+LCM_VECTOR_CLONES
+std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
+                            std::span<std::int32_t> primes,
+                            std::span<std::int32_t> exponents, std::int32_t value) {
   std::int32_t count = 0;
   const auto emit = [&](std::int32_t prime, std::int32_t exponent) {
     primes[count] = prime;
