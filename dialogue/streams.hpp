@@ -35,8 +35,15 @@ ByteSource standard_input();
 ByteSink standard_output();
 ByteSink standard_error();
 
-inline constexpr std::size_t OUTPUT_BLOCK = 1 << 16;
-inline constexpr std::size_t INPUT_BLOCK = 1 << 16;
+// Bytes read or written per call of a source or sink. Fuzz builds make them
+// small (LCM_STREAM_BLOCK), so that short inputs cross block edges often.
+#if defined(LCM_STREAM_BLOCK)
+inline constexpr std::size_t STREAM_BLOCK = LCM_STREAM_BLOCK;
+#else
+inline constexpr std::size_t STREAM_BLOCK = 1 << 16;
+#endif
+inline constexpr std::size_t OUTPUT_BLOCK = STREAM_BLOCK;
+inline constexpr std::size_t INPUT_BLOCK = STREAM_BLOCK;
 
 // Output collected in one block and handed to the sink when full or flushed.
 // After the first failure of the sink, error holds its errno value and all

@@ -3,37 +3,77 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cfloat>
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <vector>
 
 namespace lcm::oracle {
 namespace {
 
-constexpr std::int64_t SIEVE_TOP = std::int64_t{1} << 16;  // its square is 2^32
+constexpr std::uint32_t SIEVE_TOP = 1U << 16;  // its square is 2^32
 
-// composite[k] for every k below SIEVE_TOP, 0 and 1 included.
-const std::bitset<SIEVE_TOP>& composite() {
-  static const std::bitset<SIEVE_TOP> sieve = [] {
-    std::bitset<SIEVE_TOP> marks;
-    marks[0] = marks[1] = true;
-    for (std::int64_t p = 2; p * p < SIEVE_TOP; ++p) {
-      if (marks[p]) continue;
-      for (std::int64_t multiple = p * p; multiple < SIEVE_TOP; multiple += p) {
-        marks[multiple] = true;
+// The primes below SIEVE_TOP by a sieve of Eratosthenes, a bitmap of which
+// numbers below it are prime, and the reciprocal of each prime.
+struct Sieve {
+  std::bitset<SIEVE_TOP> prime;
+  std::vector<double> primes;
+  std::vector<double> reciprocals;
+
+  Sieve() {
+    prime.set();
+    prime[0] = prime[1] = false;
+    for (std::uint32_t p = 2; p * p < SIEVE_TOP; ++p) {
+      if (!prime[p]) continue;
+      for (std::uint32_t multiple = p * p; multiple < SIEVE_TOP; multiple += p) {
+        prime[multiple] = false;
       }
     }
-    return marks;
-  }();
-  return sieve;
+    for (std::uint32_t n = 2; n < SIEVE_TOP; ++n) {
+      if (!prime[n]) continue;
+      primes.push_back(n);
+      reciprocals.push_back(1.0 / n);
+    }
+  }
+};
+
+const Sieve& sieve() {
+  static const Sieve built;
+  return built;
+}
+
+// Returns: whether p divides value, for value < 2^32 and p < 2^16 with
+// reciprocal = 1 / p rounded. The product value * reciprocal is within 2^-20
+// of value / p, so rounding it gives the quotient when p divides value, and
+// multiplying back, exact below 2^53, gives value exactly then and only then.
+// Arithmetic in doubles must round to double at each step.
+static_assert(FLT_EVAL_METHOD == 0, "the divisibility test needs double rounding");
+bool divides(double p, double reciprocal, double value) {
+  constexpr double round = 0x1.8p52;  // adding and subtracting it rounds below 2^51
+  const double quotient = (value * reciprocal + round) - round;
+  return quotient * p == value;
 }
 
 }  // namespace
 
 bool is_prime(std::int64_t n) {
-  if (n < SIEVE_TOP) return n >= 0 && !composite()[n];
-  for (std::int64_t d = 2; d * d <= n; ++d) {
-    if (!composite()[d] && n % d == 0) return false;
+  const Sieve& s = sieve();
+  if (n < SIEVE_TOP) return n >= 0 && s.prime[static_cast<std::size_t>(n)];
+  // Trial division by every prime up to the square root, in blocks tested
+  // without a branch each (which lets the compiler use vector operations).
+  const auto value = static_cast<double>(n);
+  constexpr std::size_t BLOCK = 16;
+  for (std::size_t first = 0; first < s.primes.size(); first += BLOCK) {
+    if (s.primes[first] * s.primes[first] > value) break;
+    const std::size_t last = std::min(first + BLOCK, s.primes.size());
+    bool divided = false;
+    for (std::size_t i = first; i < last; ++i) {
+      divided |= divides(s.primes[i], s.reciprocals[i], value);
+    }
+    // A prime of the block above the square root divides value only when it
+    // is value itself, which is at least SIEVE_TOP here.
+    if (divided) return false;
   }
   return true;
 }
