@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic core of lcm: the guarded direct LCM, the prime table, trial-division
 // factorisation and the merge of two factorisations into that of their LCM.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arith/primality.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic primality test for 32-bit values, used to stop trial division
 // as soon as what is left of a number is prime.
 #pragma once

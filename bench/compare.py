@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times lcm against GNU factor on the generated workloads.
 
 For each workload it runs, alternating, `lcm < W.pairs` and `factor < W.numbers`

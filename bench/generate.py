@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the benchmark workloads into DIR, with a fixed seed:
 
   narrow.pairs    1,000,000 pairs drawn uniformly from 1 to 46340, then 0,0

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Peak resident memory of lcm on hostile and large inputs, and its heap
 allocations on a small and a large input.
 

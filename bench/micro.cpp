@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the arithmetic core.
 #include <benchmark/benchmark.h>
 

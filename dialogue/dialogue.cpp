@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/dialogue.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console dialogue: greeting, then one pair answered per prompt until the
 // pair 0,0 or the end of input.
 #pragma once

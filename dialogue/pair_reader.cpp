@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/pair_reader.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one pair "a,b" the way the dialogue accepts it: white space (line ends
 // included) skipped before the first number and after the comma, an optional
 // sign, a run of digits of any length, the comma right after the first number,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/printer.hpp"
 
 namespace lcm {

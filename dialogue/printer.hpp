@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two forms of answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/streams.hpp"
 
 #include <algorithm>

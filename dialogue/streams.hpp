@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered byte input and output for the dialogue, over sources and sinks that
 // the caller injects: the program hands in its standard streams, tests and the
 // fuzzer hand in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks factorize, merge_lcm and direct_lcm on arbitrary positive 32-bit
 // values against 64-bit arithmetic: each factorisation multiplies back to its
 // value with distinct ascending primes, the merge multiplies out to the LCM,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory sources and sinks for driving the dialogue in-process.
 #pragma once
 

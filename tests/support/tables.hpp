@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prime table and the divisor table, built once and shared by the tests,
 // the fuzzers and the benchmarks.
 #pragma once
