@@ -249,9 +249,15 @@ def run_fed(arguments, pieces, stdout=subprocess.PIPE, strace=None):
         os.mkfifo(fifo)
         feeder = feed(fifo, pieces)
         prefix = strace(fifo) if strace else []
+        environment = dict(os.environ)
+        if strace:
+            # A sanitized build's leak check cannot run under ptrace; the
+            # other checks can.
+            options = environment.get("ASAN_OPTIONS", "")
+            environment["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
         with open(fifo, "rb") as given:
             run = subprocess.run(prefix + arguments, stdin=given, stdout=stdout,
-                                 stderr=subprocess.PIPE, timeout=WAIT)
+                                 stderr=subprocess.PIPE, timeout=WAIT, env=environment)
         feeder.join(WAIT)
         return run.returncode, run.stdout or b"", run.stderr
 
