@@ -79,6 +79,8 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 // At most 9 distinct primes divide a number below 2^31: the product of the
 // first ten, 6469693230, exceeds it.
 inline constexpr std::int32_t MOST_DISTINCT_PRIMES = 9;
+static_assert(std::int64_t{2} * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX,
+              "ten distinct primes multiply beyond any 32-bit value");
 
 // Splits value into prime factors by trial division against table, cut short
 // once what is left is proven prime, and writes them, ascending, into primes
@@ -91,11 +93,15 @@ std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                        FactorArray primes, FactorArray exponents,
                        std::int32_t value);
 
-// As factorize, into arrays of any capacity that holds the entries and the
-// terminating 0: at least MOST_DISTINCT_PRIMES + 1 slots each.
+// Capacity enough for the factorisation of one number: its distinct primes
+// and the terminating 0.
+inline constexpr std::size_t NUMBER_FACTOR_SLOTS = MOST_DISTINCT_PRIMES + 1;
+using NumberFactorArray = std::span<std::int32_t, NUMBER_FACTOR_SLOTS>;
+
+// As factorize, into arrays sized for one number's factorisation.
 std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
-                            std::span<std::int32_t> primes,
-                            std::span<std::int32_t> exponents, std::int32_t value);
+                            NumberFactorArray primes, NumberFactorArray exponents,
+                            std::int32_t value);
 
 // Writes the factorisation of LCM(a, b) into primes and exponents: every prime
 // dividing a or b, ascending, with the larger of its two exponents; both arrays

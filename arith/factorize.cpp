@@ -91,13 +91,16 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
 std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                        FactorArray primes, FactorArray exponents,
                        std::int32_t value) {
-  return factorize_into(table, divisors, primes, exponents, value);
+  return factorize_into(table, divisors, primes.first<NUMBER_FACTOR_SLOTS>(),
+                        exponents.first<NUMBER_FACTOR_SLOTS>(), value);
 }
 
+// The arrays' extent is fixed: passed as (pointer, size) pairs they measurably
+// slowed the walk below.
 LCM_VECTOR_CLONES
 std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
-                            std::span<std::int32_t> primes,
-                            std::span<std::int32_t> exponents, std::int32_t value) {
+                            NumberFactorArray primes, NumberFactorArray exponents,
+                            std::int32_t value) {
   std::int32_t count = 0;
   const auto emit = [&](std::int32_t prime, std::int32_t exponent) {
     primes[count] = prime;

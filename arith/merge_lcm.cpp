@@ -14,8 +14,8 @@ void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
   // Each number's own factorisation needs no more than its distinct primes
   // and the terminating 0, not a whole table's worth of slots.
   struct Factors {
-    std::array<std::int32_t, MOST_DISTINCT_PRIMES + 1> primes;
-    std::array<std::int32_t, MOST_DISTINCT_PRIMES + 1> exponents;
+    std::array<std::int32_t, NUMBER_FACTOR_SLOTS> primes;
+    std::array<std::int32_t, NUMBER_FACTOR_SLOTS> exponents;
   };
   Factors first;
   Factors second;
