@@ -36,7 +36,9 @@ if(LCM_DEBIAN_MAINTAINER AND LCM_GZIP)
   install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 if(documents)
-  add_custom_target(lcm_documents ALL DEPENDS ${documents})
+  # Built with the program, so that building lcm alone is enough to install.
+  add_custom_target(lcm_documents DEPENDS ${documents})
+  add_dependencies(lcm lcm_documents)
 endif()
 
 set(CPACK_PACKAGE_NAME lcm)
