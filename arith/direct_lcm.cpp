@@ -17,19 +17,26 @@ std::int32_t gcd(std::int32_t a, std::int32_t b) {
   const int shared_twos = std::countr_zero(x | y);
   x >>= std::countr_zero(x);
   // Invariant: x is odd, and gcd(x, y) times 2^shared_twos is the answer.
+  // Which of the two is larger is a coin toss on each step: min and max
+  // instead of a branch keep the processor from guessing.
   do {
     y >>= std::countr_zero(y);
-    if (x > y) std::swap(x, y);
-    y -= x;
+    const std::uint32_t smaller = std::min(x, y);
+    y = std::max(x, y) - smaller;
+    x = smaller;
   } while (y != 0);
   return static_cast<std::int32_t>(x << shared_twos);
 }
 
 std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
-  if (a % b == 0) {
-    return a;
-  }
-  if (b % a == 0) {
+  // The smaller number never divides into the larger's remainder: a % b is a
+  // when a < b, and b % a is b when b < a. So one division decides both
+  // "b divides a, return a" and then "a divides b, return b".
+  if (a >= b) {
+    if (a % b == 0) {
+      return a;
+    }
+  } else if (b % a == 0) {
     return b;
   }
   // Both products below take the smaller number as one factor, so when it

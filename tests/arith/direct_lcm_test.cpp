@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/arith.hpp"
+#include "support/oracle.hpp"
 
 namespace lcm {
 namespace {
@@ -103,11 +104,10 @@ TEST(DirectLcm, AnyNonZeroAnswerIsTheLcmAcrossThe32BitRange) {
     const std::int32_t b = (i % 3 == 1) ? any(random) : small(random);
     const std::int32_t n = direct_lcm(a, b);
     const std::int64_t truth = std::lcm(std::int64_t{a}, std::int64_t{b});
+    // Refused exactly when the guard, computed apart in 64 bits, refuses.
+    ASSERT_EQ(n == 0, oracle::guard_refuses(a, b)) << a << "," << b;
     if (n != 0) {
       ASSERT_EQ(n, truth) << a << "," << b;
-    } else {
-      // A refusal only happens when one of the two factors reaches the limit.
-      ASSERT_TRUE(a % b != 0 && b % a != 0) << a << "," << b;
     }
   }
 }
