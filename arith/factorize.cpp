@@ -16,11 +16,11 @@ namespace {
 // a primality test may cut it short: most numbers are done by then, far
 // cheaper than a test. Both figures were tuned on numbers spread uniformly
 // over the 31-bit range; timings are flat around them.
-constexpr std::int32_t FIRST_PROOF_BLOCK = 24;
+constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
 
 // A primality test costs about as much as this many blocks of trial division;
 // it is only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 192;
+constexpr std::int32_t PROOF_COST = 96;
 
 // Slot 18 holds 67: past it, what is left to test exceeds 67^2 > 61, as the
 // primality test requires.
@@ -36,13 +36,19 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 bool block_divides(const DivisorTable& divisors, std::int32_t slot,
                    std::uint32_t left) {
 #if defined(LCM_HAVE_VECTOR_EXTENSION)
-  using Lanes [[gnu::vector_size(DIVISOR_BLOCK * sizeof(std::uint32_t))]] =
-      std::uint32_t;
-  Lanes inverse;
-  Lanes limit;
-  std::memcpy(&inverse, &divisors.inverse[slot], sizeof inverse);
-  std::memcpy(&limit, &divisors.limit[slot], sizeof limit);
-  const Lanes hits = inverse * left <= limit;  // all ones where a prime divides
+  // Eight lanes make one 256-bit operation, the widest of the AVX2 copy; a
+  // block is tested as DIVISOR_BLOCK / 8 of them, with one test of the result.
+  constexpr std::int32_t LANES = 8;
+  static_assert(DIVISOR_BLOCK % LANES == 0);
+  using Lanes [[gnu::vector_size(LANES * sizeof(std::uint32_t))]] = std::uint32_t;
+  Lanes hits{};
+  for (std::int32_t part = slot; part < slot + DIVISOR_BLOCK; part += LANES) {
+    Lanes inverse;
+    Lanes limit;
+    std::memcpy(&inverse, &divisors.inverse[part], sizeof inverse);
+    std::memcpy(&limit, &divisors.limit[part], sizeof limit);
+    hits |= inverse * left <= limit;  // all ones where a prime divides
+  }
   std::array<std::uint64_t, sizeof(Lanes) / sizeof(std::uint64_t)> words;
   std::memcpy(words.data(), &hits, sizeof hits);
   std::uint64_t any = 0;
