@@ -87,18 +87,6 @@ inline void put(Writer& out, std::string_view text) {
   }
 }
 
-// Returns: where the next `bytes` bytes of output may be written straight
-// into the block, or nullptr when fewer are free (then use put and
-// put_number, which flush). Hand the end of what was written to commit.
-inline char* reserve(Writer& out, std::size_t bytes) {
-  return out.buffer.size() - out.length >= bytes ? out.buffer.data() + out.length : nullptr;
-}
-
-// Takes the bytes written since reserve, up to end, as output.
-inline void commit(Writer& out, const char* end) {
-  out.length = static_cast<std::size_t>(end - out.buffer.data());
-}
-
 // Hands everything collected so far to the sink.
 // Returns: true when all output so far has reached the sink.
 bool flush(Writer& out);

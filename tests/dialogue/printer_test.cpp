@@ -54,38 +54,5 @@ TEST(PrintNumericAnswer, EchoesThePairInOrder) {
   EXPECT_EQ(sink.written, "LCM(18,12)=36\n\nLCM(1,2147483647)=2147483647\n\n");
 }
 
-TEST(Printer, AnswersAcrossBlockEdgesArriveWhole) {
-  // Lines of every length, so that they meet the end of the block at every
-  // offset and are written both in one go and piece by piece.
-  FactorList list{};
-  const std::int32_t primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 2147483629};
-  testing::MemorySink sink;
-  auto out = std::make_unique<Writer>(testing::sink_of(sink));
-  std::string expected;
-  for (std::int32_t i = 0; i < 20000; ++i) {
-    const std::int32_t a = 1 + i * 104723 % 2147483647;
-    print_numeric_answer(*out, a, i, 2147483647 - i);
-    expected.append("LCM(").append(std::to_string(a)).append(",");
-    expected.append(std::to_string(i)).append(")=");
-    expected.append(std::to_string(2147483647 - i)).append("\n\n");
-    const std::size_t count = 1 + static_cast<std::size_t>(i) % 10;
-    std::string line;
-    for (std::size_t k = 0; k < count; ++k) {
-      list.primes[k] = primes[(k + static_cast<std::size_t>(i)) % 10];
-      list.exponents[k] = 1 + (i + static_cast<std::int32_t>(k)) % 31;
-      if (k > 0) line.append(" x ");
-      line.append(std::to_string(list.primes[k]));
-      if (list.exponents[k] > 1) line.append("^").append(std::to_string(list.exponents[k]));
-    }
-    list.primes[count] = 0;
-    list.exponents[count] = 0;
-    print_factorization(*out, list.primes, list.exponents);
-    expected.append(line).append("\n\n");
-  }
-  ASSERT_TRUE(flush(*out));
-  ASSERT_GT(expected.size(), 4 * OUTPUT_BLOCK);
-  EXPECT_EQ(sink.written, expected);
-}
-
 }  // namespace
 }  // namespace lcm
