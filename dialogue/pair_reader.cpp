@@ -44,16 +44,10 @@ NumberRead read_number(Reader& in) {
   }
   std::int64_t value = 0;
   do {
-    // The digits already in the block are taken through a local pointer:
-    // stepping the reader's own position would store it on every digit.
-    const char* digit = in.buffer.data() + in.position;
-    const char* const end = in.buffer.data() + in.length;
-    for (; digit != end && is_digit(*digit); ++digit) {
-      // value <= NUMBER_CAP, so value * 10 + 9 cannot overflow 64 bits.
-      value = std::min(value * 10 + (*digit - '0'), NUMBER_CAP);
-    }
-    in.position = static_cast<std::size_t>(digit - in.buffer.data());
-    byte = peek(in);  // reads on when the digits run to the end of the block
+    // value <= NUMBER_CAP, so value * 10 + 9 cannot overflow 64 bits.
+    value = std::min(value * 10 + (byte - '0'), NUMBER_CAP);
+    advance(in);
+    byte = peek(in);
   } while (is_digit(byte));
   return {true, negative ? -value : value};
 }
