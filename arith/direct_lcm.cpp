@@ -17,13 +17,10 @@ std::int32_t gcd(std::int32_t a, std::int32_t b) {
   const int shared_twos = std::countr_zero(x | y);
   x >>= std::countr_zero(x);
   // Invariant: x is odd, and gcd(x, y) times 2^shared_twos is the answer.
-  // Which of the two is larger is a coin toss on each step: min and max
-  // instead of a branch keep the processor from guessing.
   do {
     y >>= std::countr_zero(y);
-    const std::uint32_t smaller = std::min(x, y);
-    y = std::max(x, y) - smaller;
-    x = smaller;
+    if (x > y) std::swap(x, y);
+    y -= x;
   } while (y != 0);
   return static_cast<std::int32_t>(x << shared_twos);
 }
