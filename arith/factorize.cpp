@@ -12,15 +12,15 @@
 namespace lcm {
 namespace {
 
-// Trial division runs through this many blocks of primes (up to 1163) before
+// Trial division runs through this many blocks of primes (up to 2657) before
 // a primality test may cut it short: most numbers are done by then, far
 // cheaper than a test. Both figures were tuned on numbers spread uniformly
 // over the 31-bit range; timings are flat around them.
-constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
+constexpr std::int32_t FIRST_PROOF_BLOCK = 24;
 
 // A primality test costs about as much as this many blocks of trial division;
 // it is only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 96;
+constexpr std::int32_t PROOF_COST = 150;
 
 // Slot 18 holds 67: past it, what is left to test exceeds 67^2 > 61, as the
 // primality test requires.
