@@ -26,14 +26,10 @@ std::int32_t gcd(std::int32_t a, std::int32_t b) {
 }
 
 std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
-  // The smaller number never divides into the larger's remainder: a % b is a
-  // when a < b, and b % a is b when b < a. So one division decides both
-  // "b divides a, return a" and then "a divides b, return b".
-  if (a >= b) {
-    if (a % b == 0) {
-      return a;
-    }
-  } else if (b % a == 0) {
+  if (a % b == 0) {
+    return a;
+  }
+  if (b % a == 0) {
     return b;
   }
   // Both products below take the smaller number as one factor, so when it
