@@ -51,6 +51,7 @@ std::ptrdiff_t read_from(void*, std::span<char> into) {
 
 template <int descriptor>
 int write_to(void*, std::span<const char> bytes) {
+  bool asked_again = false;
   while (!bytes.empty()) {
     const auto size = static_cast<unsigned>(std::min(bytes.size(), LARGEST_REQUEST));
     _doserrno = 0;
@@ -61,7 +62,15 @@ int write_to(void*, std::span<const char> bytes) {
     }
     // Nothing taken and no reason given: asking again would spin forever.
     if (wrote == 0) return EIO;
-    if (errno != EINTR) return last_error();
+    if (errno == EINTR) continue;
+    // A refusal with no system error behind it (wine gives one when the
+    // reader of a pipe has just gone) is asked once more: the second answer
+    // names the cause.
+    if (_doserrno == 0 && !asked_again) {
+      asked_again = true;
+      continue;
+    }
+    return last_error();
   }
   return 0;
 }
