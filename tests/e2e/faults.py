@@ -16,8 +16,8 @@ import tempfile
 import threading
 import time
 
-from checks import (EMULATOR, TARGET_SYSTEM, Failure, command, native_posix_only,
-                    run_named_check, skip)
+from checks import (TARGET_SYSTEM, Failure, command, native_posix_only, run_named_check,
+                    skip)
 
 GREETING = (b"This program computes the least common multiple (LCM)\n"
             b"Input two natural numbers between 1 and 46340, separated by commas\n"
@@ -229,13 +229,12 @@ def feed(path_or_fd, pieces):
             for i, piece in enumerate(pieces):
                 if i:
                     time.sleep(PAUSE)
-                os.set_blocking(fd, True)
                 os.write(fd, piece)
         except BrokenPipeError:
             pass
         finally:
             os.close(fd)
-    thread = threading.Thread(target=write)
+    thread = threading.Thread(target=write, daemon=True)
     thread.start()
     return thread
 
@@ -247,8 +246,8 @@ def run_fed(arguments, pieces, stdout=subprocess.PIPE, strace=None):
     with tempfile.TemporaryDirectory() as scratch:
         fifo = os.path.join(scratch, "input")
         os.mkfifo(fifo)
+        prefix = strace(fifo) if strace else []  # may skip: before the feeder waits on the FIFO
         feeder = feed(fifo, pieces)
-        prefix = strace(fifo) if strace else []
         environment = dict(os.environ)
         if strace:
             # A sanitized build's leak check cannot run under ptrace; the
@@ -327,6 +326,8 @@ def nonblocking_stdout(lcm, data):
 
 def full_filesystem(lcm, data):
     """Standard output into a file on a 64 KB tmpfs, where one can be mounted."""
+    if shutil.which("mount") is None:
+        skip("mount not installed")
     with tempfile.TemporaryDirectory() as mount_point:
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mount_point],
                                  capture_output=True)
@@ -338,9 +339,10 @@ def full_filesystem(lcm, data):
             subprocess.run(["umount", mount_point], check=True)
 
 
-def closed(lcm, redirection):
-    run = subprocess.run(["sh", "-c", f'exec "$0" {redirection}', lcm], input=b"12,18\n0,0\n",
-                         capture_output=True, timeout=WAIT)
+def closed(lcm, descriptor):
+    """Runs lcm with standard input (0) or output (1) closed."""
+    run = subprocess.run([lcm], input=b"12,18\n0,0\n", capture_output=True, timeout=WAIT,
+                         preexec_fn=lambda: os.close(descriptor))
     return run.returncode, run.stdout, run.stderr
 
 
@@ -380,9 +382,9 @@ def check_stream_faults(lcm):
          0, b"", whole_large),
         ("a full 64 KB file system", lambda: full_filesystem(lcm, large),
          1, write_failed + b"No space left on device\n", None),
-        ("standard input closed", lambda: closed(lcm, "<&-"),
+        ("standard input closed", lambda: closed(lcm, 0),
          1, read_failed + b"Bad file descriptor\n", GREETING + PROMPT),
-        ("standard output closed", lambda: closed(lcm, ">&-"),
+        ("standard output closed", lambda: closed(lcm, 1),
          1, write_failed + b"Bad file descriptor\n", b""),
     ]
     problems = []
