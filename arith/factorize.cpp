@@ -66,9 +66,10 @@ bool block_divides(const DivisorTable& divisors, std::int32_t slot,
 
 }  // namespace
 
-// Where the processor has AVX2, a second copy of factorize tests a block of
-// eight primes in one vector operation; the loader picks the copy to use. The
-// build enables this only where its probe of the same attribute succeeded.
+// Where the processor has AVX2, a second copy of factorize_into tests each
+// eight primes of a block in one 256-bit operation; the loader picks the copy
+// to use. The build enables this only where its probe of the same attribute
+// succeeded.
 #if defined(LCM_HAVE_TARGET_CLONES)
 #define LCM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
