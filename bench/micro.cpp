@@ -1,18 +1,55 @@
 // SPDX-License-Identifier: MIT
-// Micro-benchmarks of the arithmetic core.
+// Micro-benchmarks of the arithmetic core and of printing an answer.
+//
+// The per-number benchmarks walk over at least 2^20 distinct values drawn
+// uniformly: a short repeating set would let the branch predictor learn the
+// walk and flatter trial division.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "arith/arith.hpp"
+#include "arith/primality.hpp"
+#include "dialogue/printer.hpp"
+#include "dialogue/streams.hpp"
+#include "support/oracle.hpp"
 #include "support/tables.hpp"
 
 namespace {
 
 using namespace lcm;
 using testing::tables;
+
+constexpr std::size_t MANY = std::size_t{1} << 20;
+
+// Returns: count distinct values from 1 to top, uniformly drawn, in random
+// order, each accepted by keep.
+template <typename Keep>
+std::vector<std::int32_t> distinct_values(std::int32_t top, std::size_t count, Keep keep) {
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<std::int32_t> draw(1, top);
+  std::vector<std::int32_t> values;
+  while (values.size() < count) {
+    while (values.size() < count + count / 64) {
+      const std::int32_t v = draw(random);
+      if (keep(v)) values.push_back(v);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+  }
+  std::shuffle(values.begin(), values.end(), random);
+  values.resize(count);
+  return values;
+}
+
+std::vector<std::int32_t> distinct_values(std::int32_t top, std::size_t count) {
+  return distinct_values(top, count, [](std::int32_t) { return true; });
+}
 
 void BM_build_prime_table(benchmark::State& state) {
   PrimeTable table;
@@ -24,20 +61,13 @@ void BM_build_prime_table(benchmark::State& state) {
 }
 BENCHMARK(BM_build_prime_table);
 
-std::vector<std::int32_t> uniform_values(std::int32_t top, std::size_t count) {
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<std::int32_t> draw(1, top);
-  std::vector<std::int32_t> values(count);
-  for (auto& v : values) v = draw(random);
-  return values;
-}
-
+// Pairs of numbers up to the advertised limit: the guarded direct answer.
 void BM_direct_lcm(benchmark::State& state) {
-  const auto values = uniform_values(INPUT_LIMIT, 1 << 12);
+  const auto values = distinct_values(INPUT_LIMIT, 1 << 15);
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(direct_lcm(values[i], values[i + 1]));
-    i = (i + 2) & (values.size() - 1);
+    benchmark::DoNotOptimize(direct_lcm(values[i], values[i ^ 1]));
+    i = (i + 1) & (values.size() - 1);
   }
 }
 BENCHMARK(BM_direct_lcm);
@@ -53,8 +83,9 @@ void BM_factorize(benchmark::State& state) {
 // A small number, the largest prime below 2^31, and two primes near 46340.
 BENCHMARK(BM_factorize)->Arg(360)->Arg(2147483647)->Arg(46309 * 46327);
 
+// factorize per number, over distinct numbers spread uniformly over 31 bits.
 void BM_factorize_uniform(benchmark::State& state) {
-  const auto values = uniform_values(2147483647, 1 << 12);
+  const auto values = distinct_values(INT32_MAX, MANY);
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -64,8 +95,23 @@ void BM_factorize_uniform(benchmark::State& state) {
 }
 BENCHMARK(BM_factorize_uniform);
 
+// The primality test on distinct primes (its worst case: every base runs to
+// the end), which trial division calls on large remainders.
+void BM_prime_test_on_primes(benchmark::State& state) {
+  const auto primes = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
+    return v > 61 && v % 2 == 1 && oracle::is_prime(v);
+  });
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(is_prime_odd(static_cast<std::uint32_t>(primes[i])));
+    i = (i + 1) & (primes.size() - 1);
+  }
+}
+BENCHMARK(BM_prime_test_on_primes);
+
+// merge_lcm per pair of distinct uniform 31-bit numbers.
 void BM_merge_lcm(benchmark::State& state) {
-  const auto values = uniform_values(2147483647, 1 << 12);
+  const auto values = distinct_values(INT32_MAX, 2 * MANY);
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -75,6 +121,48 @@ void BM_merge_lcm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_merge_lcm);
+
+int discard(void*, std::span<const char>) { return 0; }
+
+// Printing one factorised answer line, for LCMs of distinct uniform pairs
+// (factorised beforehand). Each answer is copied into the printed list first,
+// a few dozen bytes: whole lists for every line would take gigabytes.
+void BM_print_factorization(benchmark::State& state) {
+  constexpr std::size_t LINES = 1 << 16;
+  constexpr std::size_t SLOTS = 2 * MOST_DISTINCT_PRIMES + 1;
+  const auto values = distinct_values(INT32_MAX, 2 * LINES);
+  std::vector<std::array<std::int32_t, 2 * SLOTS>> answers(LINES);
+  FactorList list;
+  for (std::size_t line = 0; line < LINES; ++line) {
+    merge_lcm(values[2 * line], values[2 * line + 1], tables().primes, tables().divisors,
+              list.primes, list.exponents);
+    std::copy_n(list.primes.begin(), SLOTS, answers[line].begin());
+    std::copy_n(list.exponents.begin(), SLOTS, answers[line].begin() + SLOTS);
+  }
+  Writer out{ByteSink{discard, nullptr}};
+  std::size_t line = 0;
+  for (auto _ : state) {
+    std::copy_n(answers[line].begin(), SLOTS, list.primes.begin());
+    std::copy_n(answers[line].begin() + SLOTS, SLOTS, list.exponents.begin());
+    print_factorization(out, list.primes, list.exponents);
+    line = (line + 1) & (LINES - 1);
+  }
+  benchmark::DoNotOptimize(out.length);
+}
+BENCHMARK(BM_print_factorization);
+
+// Printing one direct answer line, LCM(a,b)=n, for pairs up to the limit.
+void BM_print_numeric_answer(benchmark::State& state) {
+  const auto values = distinct_values(INPUT_LIMIT, 1 << 15);
+  Writer out{ByteSink{discard, nullptr}};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    print_numeric_answer(out, values[i], values[i ^ 1], values[i] * 40000 + values[i ^ 1]);
+    i = (i + 1) & (values.size() - 1);
+  }
+  benchmark::DoNotOptimize(out.length);
+}
+BENCHMARK(BM_print_numeric_answer);
 
 }  // namespace
 

@@ -59,6 +59,10 @@ endif()
 # refuses the attribute, and musl's loader accepts the program but fails to
 # start it, so the probe runs where it can (natively, or through the emulator).
 # The attribute's text must match LCM_VECTOR_CLONES in arith/factorize.cpp.
+if(NOT LCM_CPU_COPIES)
+  message(STATUS "No per-CPU copies: one build for the baseline instruction set")
+  return()
+endif()
 set(clones_probe [=[
 __attribute__((target_clones("avx2", "default")))
 int twice(int x) { return 2 * x; }
