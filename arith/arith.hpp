@@ -30,7 +30,7 @@ using PrimeTable = std::array<std::int32_t, TABLE_SLOTS>;
 
 // Trial division tests the 4792 table primes in DIVISOR_BLOCKS blocks of
 // DIVISOR_BLOCK slots each.
-inline constexpr std::int32_t DIVISOR_BLOCK = 16;
+inline constexpr std::int32_t DIVISOR_BLOCK = 32;
 inline constexpr std::int32_t DIVISOR_BLOCKS =
     (TABLE_SLOTS - 1 + DIVISOR_BLOCK - 1) / DIVISOR_BLOCK;
 

@@ -16,11 +16,11 @@ namespace {
 // a primality test may cut it short: most numbers are done by then, far
 // cheaper than a test. Both figures were tuned on numbers spread uniformly
 // over the 31-bit range; timings are flat around them.
-constexpr std::int32_t FIRST_PROOF_BLOCK = 24;
+constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
 
 // A primality test costs about as much as this many blocks of trial division;
 // it is only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 150;
+constexpr std::int32_t PROOF_COST = 75;
 
 // Slot 18 holds 67: past it, what is left to test exceeds 67^2 > 61, as the
 // primality test requires.
@@ -29,38 +29,44 @@ static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
 
-// Returns: whether some prime of the block starting at slot divides left.
-// All primes of the block are tested at once: as one vector operation where
-// the build found the compiler's vector extension, else as a branch-free loop
-// that compilers may vectorise on their own.
-bool block_divides(const DivisorTable& divisors, std::int32_t slot,
-                   std::uint32_t left) {
+// Returns: a mask with bit i set when the prime in slot first + i divides
+// left; 0 when none of the block does. All primes of the block are tested at
+// once: as vector operations where the build found the compiler's vector
+// extension, else as a branch-free loop that compilers may vectorise on their
+// own.
+std::uint32_t block_hits(const DivisorTable& divisors, std::int32_t first,
+                         std::uint32_t left) {
+  static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 #if defined(LCM_HAVE_VECTOR_EXTENSION)
   // Eight lanes make one 256-bit operation, the widest of the AVX2 copy; a
-  // block is tested as DIVISOR_BLOCK / 8 of them, with one test of the result.
+  // block is tested as DIVISOR_BLOCK / 8 of them. Each lane keeps only its
+  // own bit of the mask, so one fold of the lanes yields the whole mask.
   constexpr std::int32_t LANES = 8;
   static_assert(DIVISOR_BLOCK % LANES == 0);
   using Lanes [[gnu::vector_size(LANES * sizeof(std::uint32_t))]] = std::uint32_t;
+  Lanes bits = {1U << 0, 1U << 1, 1U << 2, 1U << 3, 1U << 4, 1U << 5, 1U << 6, 1U << 7};
   Lanes hits{};
-  for (std::int32_t part = slot; part < slot + DIVISOR_BLOCK; part += LANES) {
+  for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += LANES) {
     Lanes inverse;
     Lanes limit;
     std::memcpy(&inverse, &divisors.inverse[part], sizeof inverse);
     std::memcpy(&limit, &divisors.limit[part], sizeof limit);
-    hits |= inverse * left <= limit;  // all ones where a prime divides
+    hits |= (inverse * left <= limit) & bits;  // the lane's bit where its prime divides
+    bits <<= LANES;
   }
   std::array<std::uint64_t, sizeof(Lanes) / sizeof(std::uint64_t)> words;
   std::memcpy(words.data(), &hits, sizeof hits);
-  std::uint64_t any = 0;
-  for (const std::uint64_t word : words) any |= word;
-  return any != 0;
+  std::uint64_t mask = 0;
+  for (const std::uint64_t word : words) mask |= word;
+  return static_cast<std::uint32_t>(mask | mask >> 32);
 #else
   std::uint32_t hits = 0;
   for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
-    hits |= static_cast<std::uint32_t>(left * divisors.inverse[slot + i] <=
-                                       divisors.limit[slot + i]);
+    hits |= static_cast<std::uint32_t>(left * divisors.inverse[first + i] <=
+                                       divisors.limit[first + i])
+            << i;
   }
-  return hits != 0;
+  return hits;
 #endif
 }
 
@@ -130,11 +136,13 @@ std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisor
     bool untested = true;
     for (std::int32_t block = 0; divisors.first_square[block] <= left; ++block) {
       const std::int32_t first = block * DIVISOR_BLOCK;
-      if (block_divides(divisors, first, left)) {
-        for (std::int32_t slot = first; slot < first + DIVISOR_BLOCK; ++slot) {
+      if (std::uint32_t hits = block_hits(divisors, first, left); hits != 0) {
+        // Dividing out one prime of the block leaves the others' hits valid:
+        // they are distinct primes.
+        for (; hits != 0; hits &= hits - 1) {
+          const std::int32_t slot = first + std::countr_zero(hits);
           const std::uint32_t inverse = divisors.inverse[slot];
           const std::uint32_t limit = divisors.limit[slot];
-          if (left * inverse > limit) continue;
           std::int32_t exponent = 0;
           do {
             left *= inverse;
