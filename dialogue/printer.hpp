@@ -10,13 +10,15 @@
 namespace lcm {
 
 // Writes "LCM(a,b)=n", a line end and a blank line.
+// Preconditions: a, b and n are positive (nothing else is an answer).
 void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
                           std::int32_t n);
 
 // Writes the factorisation as prime powers joined by " x ", in list order,
 // each exponent above 1 after a caret (2^4 x 3 x 5^5), then a line end and a
 // blank line. An empty list writes "No number" and one line end.
-// Preconditions: primes and exponents form a FactorList (ended by a 0).
+// Preconditions: primes and exponents form a FactorList (ended by a 0) of
+// positive values.
 void print_factorization(Writer& out, ConstFactorArray primes,
                          ConstFactorArray exponents);
 

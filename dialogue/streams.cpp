@@ -27,11 +27,9 @@ void put_after_flush(Writer& out, std::string_view text) {
   out.length += text.size();
 }
 
-void put_number_after_flush(Writer& out, std::int64_t value) {
+char* reserve_after_flush(Writer& out) {
   flush(out);
-  if (out.error == 0) {
-    put_number(out, value);
-  }
+  return out.buffer.data();
 }
 
 int peek_after_refill(Reader& in) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,24 +57,8 @@ struct Writer {
   std::array<char, OUTPUT_BLOCK> buffer;
 };
 
-// The rare paths of put and put_number, out of line: flushing when the
-// block is full.
+// The rare path of put, out of line: flushing when the block is full.
 void put_after_flush(Writer& out, std::string_view text);
-void put_number_after_flush(Writer& out, std::int64_t value);
-
-// Characters enough for any 64-bit value with its sign.
-inline constexpr std::size_t WIDEST_NUMBER = 20;
-
-// Appends the decimal form of value to out.
-inline void put_number(Writer& out, std::int64_t value) {
-  if (out.buffer.size() - out.length >= WIDEST_NUMBER) {
-    char* const first = out.buffer.data() + out.length;
-    out.length += static_cast<std::size_t>(
-        std::to_chars(first, first + WIDEST_NUMBER, value).ptr - first);
-  } else {
-    put_number_after_flush(out, value);
-  }
-}
 
 // Appends text to out.
 inline void put(Writer& out, std::string_view text) {
@@ -85,6 +68,27 @@ inline void put(Writer& out, std::string_view text) {
   } else {
     put_after_flush(out, text);
   }
+}
+
+// The rare path of reserve, out of line: flushing to make room.
+char* reserve_after_flush(Writer& out);
+
+// Returns: where to write up to size bytes at the end of out's block, which
+// has that much room (it is flushed first when it has not). Bytes written
+// there count once committed. After a failure of the sink they are dropped
+// as all other output is.
+// Preconditions: size <= OUTPUT_BLOCK.
+inline char* reserve(Writer& out, std::size_t size) {
+  if (out.buffer.size() - out.length >= size) {
+    return out.buffer.data() + out.length;
+  }
+  return reserve_after_flush(out);
+}
+
+// Adds the bytes written from reserve's pointer up to end to the output.
+// Preconditions: end lies within the room that the last reserve gave.
+inline void commit(Writer& out, const char* end) {
+  out.length = static_cast<std::size_t>(end - out.buffer.data());
 }
 
 // Hands everything collected so far to the sink.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/printer.hpp"
+#include "dialogue/streams.hpp"
 #include "support/memory_streams.hpp"
 
 namespace lcm {
@@ -52,6 +53,74 @@ TEST(PrintNumericAnswer, EchoesThePairInOrder) {
   print_numeric_answer(*out, 1, 2147483647, 2147483647);
   flush(*out);
   EXPECT_EQ(sink.written, "LCM(18,12)=36\n\nLCM(1,2147483647)=2147483647\n\n");
+}
+
+// Numbers of every length, at each power of ten and just below it, printed
+// as std::to_string prints them.
+TEST(PrintNumericAnswer, NumbersOfEveryLength) {
+  std::vector<std::int32_t> numbers = {1, 2147483647, 2147483646, 2000000000, 1999999999};
+  for (std::int64_t power = 10; power <= 1000000000; power *= 10) {
+    numbers.push_back(static_cast<std::int32_t>(power - 1));
+    numbers.push_back(static_cast<std::int32_t>(power));
+    numbers.push_back(static_cast<std::int32_t>(power + power / 2 + 7));
+  }
+  testing::MemorySink sink;
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
+  std::string expected;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::int32_t a = numbers[i];
+    const std::int32_t b = numbers[(i + 1) % numbers.size()];
+    const std::int32_t n = numbers[(i + 2) % numbers.size()];
+    print_numeric_answer(*out, a, b, n);
+    expected += "LCM(" + std::to_string(a) + "," + std::to_string(b) + ")=" +
+                std::to_string(n) + "\n\n";
+  }
+  flush(*out);
+  EXPECT_EQ(sink.written, expected);
+}
+
+// Answers are written into room reserved in the output block; lines that
+// reach past the end of a block must arrive whole, in order, and once the
+// sink fails nothing more may reach it.
+TEST(PrintAnswers, LinesCrossingBlockEdgesArriveWhole) {
+  testing::MemorySink sink;
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
+  FactorList list{};
+  list.primes[0] = 2;
+  list.primes[1] = 2147483647;
+  list.exponents[0] = 30;
+  list.exponents[1] = 1;
+  std::string expected;
+  for (std::int32_t i = 1; expected.size() < 3 * OUTPUT_BLOCK; ++i) {
+    const std::int32_t a = 2147483647 - i;
+    print_numeric_answer(*out, a, i, a);
+    expected += "LCM(" + std::to_string(a) + "," + std::to_string(i) + ")=" +
+                std::to_string(a) + "\n\n";
+    print_factorization(*out, list.primes, list.exponents);
+    expected += "2^30 x 2147483647\n\n";
+  }
+  flush(*out);
+  EXPECT_EQ(sink.written, expected);
+  EXPECT_GE(sink.writes, 3);
+
+  // A sink that fails after the first block gets no later byte.
+  sink.written.clear();
+  const int writes = sink.writes;
+  for (std::int32_t i = 1; sink.writes == writes; ++i) {
+    print_numeric_answer(*out, i, i, i);
+  }
+  const std::string first_block = sink.written;
+  sink.fail_with = 28;  // ENOSPC
+  for (std::int32_t i = 1; i < 10000; ++i) {
+    print_factorization(*out, list.primes, list.exponents);
+    print_numeric_answer(*out, i, i, i);
+  }
+  EXPECT_FALSE(flush(*out));
+  EXPECT_EQ(out->error, 28);
+  EXPECT_EQ(sink.written, first_block);
+  // A line reserved whole is never split between two writes.
+  EXPECT_EQ(first_block.substr(0, 12), "LCM(1,1)=1\n\n");
+  EXPECT_EQ(first_block.substr(first_block.size() - 2), "\n\n");
 }
 
 }  // namespace
