@@ -2,6 +2,9 @@
 #include "dialogue/pair_reader.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace lcm {
 namespace {
@@ -29,9 +32,41 @@ struct NumberRead {
   std::int64_t value;
 };
 
-// Reads an optional sign and the whole run of digits after it. The digits may
-// straddle input blocks, so they are accumulated one at a time rather than
-// handed to a parser over a contiguous range.
+// The value of a run of digits read up to eight at a time from the block.
+struct DigitChunk {
+  std::int32_t count;   // leading digits among the eight bytes, 0 to 8
+  std::uint32_t value;  // their value
+};
+
+// Returns: how many of the eight bytes at bytes are leading decimal digits,
+// and their value, found without a branch per byte.
+// Preconditions: a little-endian machine, so that the first byte is the
+// word's lowest.
+DigitChunk leading_digits(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  // Digits become the bytes 0 to 9; any other byte gets its top bit set,
+  // either by itself or once 0x76 is added. A carry out of such a byte may
+  // spoil the bytes after it, which come after the run anyway.
+  const std::uint64_t values = word ^ 0x3030303030303030U;
+  const std::uint64_t others = ((values + 0x7676767676767676U) | values) & 0x8080808080808080U;
+  const int count = std::countr_zero(others) / 8;
+  if (count == 0) {
+    return {0, 0};
+  }
+  // Drop the bytes after the run; the bytes moved in stand for leading
+  // zeros. Then pairs of digits, pairs of pairs and pairs of those are
+  // combined, each step within its lanes.
+  std::uint64_t digits = values << (64 - 8 * count);
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFU;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFU;
+  digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFU;
+  return {count, static_cast<std::uint32_t>(digits)};
+}
+
+constexpr std::int64_t TEN_TO_THE[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads an optional sign and the whole run of digits after it.
 NumberRead read_number(Reader& in) {
   int byte = peek(in);
   const bool negative = byte == '-';
@@ -43,12 +78,27 @@ NumberRead read_number(Reader& in) {
     return {false, 0};
   }
   std::int64_t value = 0;
-  do {
+  // While the block holds eight bytes ahead, the digits are taken eight at a
+  // time. Saturating after each chunk gives what saturating after each digit
+  // would: once the cap is reached, more digits keep the value there.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (in.length - in.position >= 8) {
+      const DigitChunk chunk = leading_digits(in.buffer.data() + in.position);
+      // value <= NUMBER_CAP < 2^33, so value * 10^8 + chunk cannot overflow.
+      value = std::min(value * TEN_TO_THE[chunk.count] + chunk.value, NUMBER_CAP);
+      in.position += static_cast<std::size_t>(chunk.count);
+      if (chunk.count < 8) {
+        return {true, negative ? -value : value};
+      }
+    }
+  }
+  // The digits may straddle input blocks, so near the end of a block they
+  // are accumulated one at a time.
+  for (byte = peek(in); is_digit(byte); byte = peek(in)) {
     // value <= NUMBER_CAP, so value * 10 + 9 cannot overflow 64 bits.
     value = std::min(value * 10 + (byte - '0'), NUMBER_CAP);
     advance(in);
-    byte = peek(in);
-  } while (is_digit(byte));
+  }
   return {true, negative ? -value : value};
 }
 

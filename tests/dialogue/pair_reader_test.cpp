@@ -89,6 +89,53 @@ TEST(PairReader, LongRunsOfDigitsSaturate) {
   EXPECT_EQ(read_all(zeros, 1000), "-12,5 end");
 }
 
+// Runs of every length from 1 to 24 digits, ended by bytes on either side of
+// the digits ('/' and ':'), by bytes with the top bit set and by ordinary
+// separators, read whole and in reads that end anywhere inside a number.
+TEST(PairReader, NumbersOfEveryLengthAndEveryEnding) {
+  const std::string_view endings[] = {"\n", " ", "x", "/", ":", "\x80", "\xff", "\xb9"};
+  const auto value_of = [](const std::string& digits) {
+    // The reader saturates at 2^32; 19 digits and fewer fit 64 bits.
+    if (digits.size() > 19) return std::string("4294967296");
+    return std::to_string(std::min<std::uint64_t>(std::stoull(digits), 1ULL << 32));
+  };
+  std::string input;
+  std::string expected;
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (const std::string_view ending : endings) {
+      std::string first;
+      std::string second;
+      for (std::size_t i = 0; i < length; ++i) {
+        first += static_cast<char>('1' + (i * 7 + length) % 9);
+        second += static_cast<char>('0' + (i * 3 + length) % 10);
+      }
+      input += first + "," + second + std::string(ending) + "\n";
+      expected += value_of(first) + "," + value_of(second) + " ";
+      // The same run ending the first number breaks the pattern there.
+      input += "-" + first + std::string(ending) + "9,9\n";
+      expected += ending == "\n" ? "bad(\n) 9,9 " : "bad(" + std::string(ending) + ") ";
+    }
+  }
+  expected += "end";
+  for (const std::size_t chunk : {static_cast<std::size_t>(-1), std::size_t{1}, std::size_t{7},
+                                  std::size_t{9}, std::size_t{13}}) {
+    testing::MemorySource source{.data = input, .chunk = chunk};
+    auto in = std::make_unique<Reader>(testing::source_of(source));
+    std::string rendered;
+    for (;;) {
+      const PairRead read = read_pair(*in);
+      if (read.status == PairStatus::end) break;
+      if (read.status == PairStatus::pair) {
+        rendered += std::to_string(read.first) + "," + std::to_string(read.second) + " ";
+      } else {
+        rendered += "bad(" + std::string(1, static_cast<char>(peek(*in))) + ") ";
+        skip_line(*in);
+      }
+    }
+    EXPECT_EQ(rendered + "end", expected) << "reads of " << chunk << " bytes";
+  }
+}
+
 TEST(PairReader, LinesLongerThanTheBufferAreSkippedWhole) {
   const std::string junk = "x" + std::string(3 * INPUT_BLOCK, 'y') + "\n4,6\n";
   EXPECT_EQ(read_all(junk, static_cast<std::size_t>(-1)), "bad(x) 4,6 end");
