@@ -9,23 +9,20 @@
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
 
+#if defined(LCM_HAVE_X86_DISPATCH)
+#include <immintrin.h>
+#endif
+
 namespace lcm {
 namespace {
 
-// Trial division runs through this many blocks of primes (up to 2657) before
-// a primality test may cut it short: most numbers are done by then, far
-// cheaper than a test. Both figures were tuned on numbers spread uniformly
-// over the 31-bit range; timings are flat around them.
-constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
+// Each way of testing a block states two figures for its walk:
+// FIRST_PROOF_BLOCK, the blocks run through before a primality test may cut
+// the walk short (most numbers are done by then, far cheaper than a test),
+// and PROOF_COST, about as many blocks as a test costs: it is only tried when
+// at least that many would remain. They were tuned on numbers spread
+// uniformly over the 31-bit range; timings are flat around them.
 
-// A primality test costs about as much as this many blocks of trial division;
-// it is only tried when at least that many would remain.
-constexpr std::int32_t PROOF_COST = 75;
-
-// Slot 18 holds 67: past it, what is left to test exceeds 67^2 > 61, as the
-// primality test requires.
-static_assert(FIRST_PROOF_BLOCK * DIVISOR_BLOCK > 18,
-              "the primality test needs what is left above 61");
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
 
@@ -34,8 +31,17 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 // once: as vector operations where the build found the compiler's vector
 // extension, else as a branch-free loop that compilers may vectorise on their
 // own.
-std::uint32_t block_hits(const DivisorTable& divisors, std::int32_t first,
-                         std::uint32_t left) {
+struct PortableBlocks {
+#if defined(LCM_HAVE_VECTOR_EXTENSION)
+static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
+static constexpr std::int32_t PROOF_COST = 75;
+#else
+// Each prime costs a multiplication and a comparison of its own.
+static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+static constexpr std::int32_t PROOF_COST = 12;
+#endif
+static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
+                          std::uint32_t left) {
   static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 #if defined(LCM_HAVE_VECTOR_EXTENSION)
   // Eight lanes make one 256-bit operation, the widest of the AVX2 copy; a
@@ -69,18 +75,79 @@ std::uint32_t block_hits(const DivisorTable& divisors, std::int32_t first,
   return hits;
 #endif
 }
+};
+
+#if defined(LCM_HAVE_X86_DISPATCH)
+// Copies of the block test for x86 processors with AVX2 or AVX-512, chosen
+// per call by what the processor reports. The build compiles them only where
+// its probe found the target attributes, the intrinsics and the processor
+// query working.
+
+// Eight primes per 256-bit operation; a hit block (rare) turns the four
+// comparisons into the mask, the others need only one test of all of them.
+struct Avx2Blocks {
+  // Here, never testing was 2% faster still; a test after 16 blocks bounds
+  // the walk on processors whose 256-bit multiplication is slower.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 16;
+  static constexpr std::int32_t PROOF_COST = 100;
+  [[gnu::target("avx2")]] static std::uint32_t hits(const DivisorTable& divisors,
+                                                   std::int32_t first, std::uint32_t left) {
+    static_assert(DIVISOR_BLOCK == 32);
+    const __m256i broadcast = _mm256_set1_epi32(static_cast<int>(left));
+    constexpr std::size_t PARTS = DIVISOR_BLOCK / 8;
+    // A plain array: std::array would drop the vector type's attributes.
+    __m256i divides[PARTS];
+    for (std::size_t part = 0; part < PARTS; ++part) {
+      const auto* inverse = &divisors.inverse[static_cast<std::size_t>(first) + 8 * part];
+      const auto* limit = &divisors.limit[static_cast<std::size_t>(first) + 8 * part];
+      const __m256i product = _mm256_mullo_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverse)), broadcast);
+      // product <= limit, unsigned, as min(product, limit) == product.
+      divides[part] = _mm256_cmpeq_epi32(
+          _mm256_min_epu32(product,
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limit))),
+          product);
+    }
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(divides[0], divides[1]),
+                                        _mm256_or_si256(divides[2], divides[3]));
+    if (_mm256_testz_si256(any, any) != 0) {
+      return 0;
+    }
+    std::uint32_t mask = 0;
+    for (std::size_t part = 0; part < PARTS; ++part) {
+      mask |= static_cast<std::uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(divides[part])))
+              << (8 * part);
+    }
+    return mask;
+  }
+};
+
+// Sixteen primes per 512-bit operation, whose comparison yields the mask
+// directly.
+struct Avx512Blocks {
+  // Walking every block is cheaper here than any primality test.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = DIVISOR_BLOCKS;
+  static constexpr std::int32_t PROOF_COST = DIVISOR_BLOCKS;
+  [[gnu::target("avx512f")]] static std::uint32_t hits(const DivisorTable& divisors,
+                                                      std::int32_t first, std::uint32_t left) {
+    static_assert(DIVISOR_BLOCK == 32);
+    const __m512i broadcast = _mm512_set1_epi32(static_cast<int>(left));
+    std::uint32_t mask = 0;
+    for (std::size_t part = 0; part < 2; ++part) {
+      const auto* inverse = &divisors.inverse[static_cast<std::size_t>(first) + 16 * part];
+      const auto* limit = &divisors.limit[static_cast<std::size_t>(first) + 16 * part];
+      const __m512i product = _mm512_mullo_epi32(_mm512_loadu_si512(inverse), broadcast);
+      mask |= static_cast<std::uint32_t>(
+                  _mm512_cmple_epu32_mask(product, _mm512_loadu_si512(limit)))
+              << (16 * part);
+    }
+    return mask;
+  }
+};
+#endif
 
 }  // namespace
-
-// Where the processor has AVX2, a second copy of factorize_into tests each
-// eight primes of a block in one 256-bit operation; the loader picks the copy
-// to use. The build enables this only where its probe of the same attribute
-// succeeded.
-#if defined(LCM_HAVE_TARGET_CLONES)
-#define LCM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define LCM_VECTOR_CLONES
-#endif
 
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
   for (std::size_t slot = 0; slot < divisors.inverse.size(); ++slot) {
@@ -108,12 +175,17 @@ std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
                         exponents.first<NUMBER_FACTOR_SLOTS>(), value);
 }
 
+namespace {
+
+// Trial division by blocks of primes, each block tested by Blocks::hits.
 // The arrays' extent is fixed: passed as (pointer, size) pairs they measurably
 // slowed the walk below.
-LCM_VECTOR_CLONES
-std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
-                            NumberFactorArray primes, NumberFactorArray exponents,
-                            std::int32_t value) {
+template <typename Blocks>
+std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& divisors,
+                                 NumberFactorArray primes, NumberFactorArray exponents,
+                                 std::int32_t value) {
+  // The test needs what is left above 61: block 0 holds the primes to 131.
+  static_assert(Blocks::FIRST_PROOF_BLOCK >= 0 && DIVISOR_BLOCK > 18);
   std::int32_t count = 0;
   const auto emit = [&](std::int32_t prime, std::int32_t exponent) {
     primes[count] = prime;
@@ -136,7 +208,7 @@ std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisor
     bool untested = true;
     for (std::int32_t block = 0; divisors.first_square[block] <= left; ++block) {
       const std::int32_t first = block * DIVISOR_BLOCK;
-      if (std::uint32_t hits = block_hits(divisors, first, left); hits != 0) {
+      if (std::uint32_t hits = Blocks::hits(divisors, first, left); hits != 0) {
         // Dividing out one prime of the block leaves the others' hits valid:
         // they are distinct primes.
         for (; hits != 0; hits &= hits - 1) {
@@ -152,9 +224,9 @@ std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisor
         }
         untested = true;
       }
-      if (block >= FIRST_PROOF_BLOCK && untested) {
+      if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
         untested = false;
-        const std::int32_t ahead = std::min(block + PROOF_COST, DIVISOR_BLOCKS);
+        const std::int32_t ahead = std::min(block + Blocks::PROOF_COST, DIVISOR_BLOCKS);
         if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
       }
     }
@@ -163,6 +235,38 @@ std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisor
   primes[count] = 0;
   exponents[count] = 0;
   return count;
+}
+
+#if defined(LCM_HAVE_X86_DISPATCH)
+// Each copy is flattened, so that the walk and its block test are compiled
+// together for the copy's instruction set.
+[[gnu::target("avx512f"), gnu::flatten]] std::int32_t factorize_avx512(
+    const PrimeTable& table, const DivisorTable& divisors, NumberFactorArray primes,
+    NumberFactorArray exponents, std::int32_t value) {
+  return factorize_by_blocks<Avx512Blocks>(table, divisors, primes, exponents, value);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] std::int32_t factorize_avx2(
+    const PrimeTable& table, const DivisorTable& divisors, NumberFactorArray primes,
+    NumberFactorArray exponents, std::int32_t value) {
+  return factorize_by_blocks<Avx2Blocks>(table, divisors, primes, exponents, value);
+}
+#endif
+
+}  // namespace
+
+std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
+                            NumberFactorArray primes, NumberFactorArray exponents,
+                            std::int32_t value) {
+#if defined(LCM_HAVE_X86_DISPATCH)
+  if (__builtin_cpu_supports("avx512f")) {
+    return factorize_avx512(table, divisors, primes, exponents, value);
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    return factorize_avx2(table, divisors, primes, exponents, value);
+  }
+#endif
+  return factorize_by_blocks<PortableBlocks>(table, divisors, primes, exponents, value);
 }
 
 }  // namespace lcm

@@ -54,24 +54,46 @@ if(LCM_HAVE_VECTOR_EXTENSION)
   list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_VECTOR_EXTENSION)
 endif()
 
-# A second copy of factorize for AVX2, picked by the loader. It needs the
-# attribute (x86 targets), and a loader that resolves the pick (ifunc): MinGW
-# refuses the attribute, and musl's loader accepts the program but fails to
-# start it, so the probe runs where it can (natively, or through the emulator).
-# The attribute's text must match LCM_VECTOR_CLONES in arith/factorize.cpp.
+# Copies of the trial division for AVX2 and AVX-512 processors, chosen per
+# call by the processor's own report: they need x86 target attributes, the
+# intrinsics and __builtin_cpu_supports. The probe runs where it can (natively
+# or through the emulator), and checks that a 32-byte local is aligned in the
+# AVX2 code at two stack depths: MinGW's compiler does not realign the stack
+# for such locals, which then fault.
 if(NOT LCM_CPU_COPIES)
   message(STATUS "No per-CPU copies: one build for the baseline instruction set")
   return()
 endif()
-set(clones_probe [=[
-__attribute__((target_clones("avx2", "default")))
-int twice(int x) { return 2 * x; }
-int main(int argc, char**) { return twice(argc) == 2 ? 0 : 1; }]=])
+set(dispatch_probe [=[
+#include <immintrin.h>
+#include <cstdint>
+__attribute__((target("avx2"), noinline)) int avx2_lanes(int x) {
+  alignas(32) __m256i keep[2];
+  keep[0] = _mm256_set1_epi32(x);
+  keep[1] = _mm256_min_epu32(keep[0], _mm256_set1_epi32(3));
+  volatile std::uintptr_t address = reinterpret_cast<std::uintptr_t>(&keep[0]);
+  const __m256i any = _mm256_or_si256(keep[0], keep[1]);
+  return (address % 32 != 0) + _mm256_testz_si256(any, any) + _mm256_movemask_ps(_mm256_castsi256_ps(any));
+}
+__attribute__((target("avx512f"), flatten)) int avx512_lanes(int x) {
+  const __m512i v = _mm512_set1_epi32(x);
+  return static_cast<int>(_mm512_cmple_epu32_mask(_mm512_mullo_epi32(v, v), v));
+}
+__attribute__((noinline)) int deeper(int x) {
+  volatile char pad[16] = {};
+  return avx2_lanes(x + pad[0]);
+}
+int main(int argc, char**) {
+  int failed = 0;
+  if (__builtin_cpu_supports("avx2")) failed += avx2_lanes(argc) + deeper(argc);
+  if (__builtin_cpu_supports("avx512f")) failed += avx512_lanes(argc) != 0xffff;
+  return failed;
+}]=])
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  check_cxx_source_compiles("${clones_probe}" LCM_HAVE_TARGET_CLONES)
+  check_cxx_source_compiles("${dispatch_probe}" LCM_HAVE_X86_DISPATCH)
 else()
-  check_cxx_source_runs("${clones_probe}" LCM_HAVE_TARGET_CLONES)
+  check_cxx_source_runs("${dispatch_probe}" LCM_HAVE_X86_DISPATCH)
 endif()
-if(LCM_HAVE_VECTOR_EXTENSION AND LCM_HAVE_TARGET_CLONES)
-  list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_TARGET_CLONES)
+if(LCM_HAVE_X86_DISPATCH)
+  list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_X86_DISPATCH)
 endif()
