@@ -11,6 +11,8 @@
 
 #if defined(LCM_HAVE_X86_DISPATCH)
 #include <immintrin.h>
+#elif defined(LCM_HAVE_SSE2)
+#include <emmintrin.h>
 #endif
 
 namespace lcm {
@@ -26,56 +28,106 @@ namespace {
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
 
+// Every way of testing a block provides
+//   static std::uint32_t hits(const DivisorTable&, std::int32_t first, std::uint32_t left)
 // Returns: a mask with bit i set when the prime in slot first + i divides
-// left; 0 when none of the block does. All primes of the block are tested at
-// once: as vector operations where the build found the compiler's vector
-// extension, else as a branch-free loop that compilers may vectorise on their
-// own.
-struct PortableBlocks {
-#if defined(LCM_HAVE_VECTOR_EXTENSION)
-static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
-static constexpr std::int32_t PROOF_COST = 75;
-#else
-// Each prime costs a multiplication and a comparison of its own.
-static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
-static constexpr std::int32_t PROOF_COST = 12;
-#endif
-static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
-                          std::uint32_t left) {
-  static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
-#if defined(LCM_HAVE_VECTOR_EXTENSION)
-  // Eight lanes make one 256-bit operation, the widest of the AVX2 copy; a
-  // block is tested as DIVISOR_BLOCK / 8 of them. Each lane keeps only its
-  // own bit of the mask, so one fold of the lanes yields the whole mask.
-  constexpr std::int32_t LANES = 8;
-  static_assert(DIVISOR_BLOCK % LANES == 0);
-  using Lanes [[gnu::vector_size(LANES * sizeof(std::uint32_t))]] = std::uint32_t;
-  Lanes bits = {1U << 0, 1U << 1, 1U << 2, 1U << 3, 1U << 4, 1U << 5, 1U << 6, 1U << 7};
-  Lanes hits{};
-  for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += LANES) {
-    Lanes inverse;
-    Lanes limit;
-    std::memcpy(&inverse, &divisors.inverse[part], sizeof inverse);
-    std::memcpy(&limit, &divisors.limit[part], sizeof limit);
-    hits |= (inverse * left <= limit) & bits;  // the lane's bit where its prime divides
-    bits <<= LANES;
+// left; 0 when none of the block does.
+static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
+
+// One prime at a time, without a branch, which compilers may vectorise on
+// their own. Each prime costs a multiplication and a comparison.
+struct ScalarBlocks {
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+  static constexpr std::int32_t PROOF_COST = 12;
+
+  static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
+                            std::uint32_t left) {
+    std::uint32_t hits = 0;
+    for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
+      hits |= static_cast<std::uint32_t>(left * divisors.inverse[first + i] <=
+                                         divisors.limit[first + i])
+              << i;
+    }
+    return hits;
   }
-  std::array<std::uint64_t, sizeof(Lanes) / sizeof(std::uint64_t)> words;
-  std::memcpy(words.data(), &hits, sizeof hits);
-  std::uint64_t mask = 0;
-  for (const std::uint64_t word : words) mask |= word;
-  return static_cast<std::uint32_t>(mask | mask >> 32);
-#else
-  std::uint32_t hits = 0;
-  for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
-    hits |= static_cast<std::uint32_t>(left * divisors.inverse[first + i] <=
-                                       divisors.limit[first + i])
-            << i;
-  }
-  return hits;
-#endif
-}
 };
+
+#if defined(LCM_HAVE_VECTOR_EXTENSION)
+// The compiler's vector extension, for targets whose vectors multiply and
+// compare 32-bit lanes. Eight lanes make a block DIVISOR_BLOCK / 8 operations;
+// each lane keeps only its own bit of the mask, so one fold of the lanes
+// yields the whole mask.
+struct VectorBlocks {
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
+  static constexpr std::int32_t PROOF_COST = 75;
+
+  static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
+                            std::uint32_t left) {
+    constexpr std::int32_t LANES = 8;
+    static_assert(DIVISOR_BLOCK % LANES == 0);
+    using Lanes [[gnu::vector_size(LANES * sizeof(std::uint32_t))]] = std::uint32_t;
+    Lanes bits = {1U << 0, 1U << 1, 1U << 2, 1U << 3, 1U << 4, 1U << 5, 1U << 6, 1U << 7};
+    Lanes hits{};
+    for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += LANES) {
+      Lanes inverse;
+      Lanes limit;
+      std::memcpy(&inverse, &divisors.inverse[part], sizeof inverse);
+      std::memcpy(&limit, &divisors.limit[part], sizeof limit);
+      hits |= (inverse * left <= limit) & bits;  // the lane's bit where its prime divides
+      bits <<= LANES;
+    }
+    std::array<std::uint64_t, sizeof(Lanes) / sizeof(std::uint64_t)> words;
+    std::memcpy(words.data(), &hits, sizeof hits);
+    std::uint64_t mask = 0;
+    for (const std::uint64_t word : words) mask |= word;
+    return static_cast<std::uint32_t>(mask | mask >> 32);
+  }
+};
+#endif
+
+#if defined(LCM_HAVE_SSE2)
+// The x86-64 baseline: SSE2 multiplies two 32-bit lanes at a time (into
+// 64-bit products) and compares only signed lanes, so four primes take two
+// multiplications, a merge of the low halves and a comparison with the sign
+// bits flipped. Still about half the work of one prime at a time.
+struct Sse2Blocks {
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
+  static constexpr std::int32_t PROOF_COST = 40;
+
+  static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
+                            std::uint32_t left) {
+    const __m128i broadcast = _mm_set1_epi32(static_cast<int>(left));
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
+    __m128i above = _mm_set1_epi32(-1);  // lanes whose products all exceed the limit
+    for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += 4) {
+      const __m128i inverse =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&divisors.inverse[part]));
+      const __m128i limit =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&divisors.limit[part]));
+      const __m128i even = _mm_mul_epu32(inverse, broadcast);
+      const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(inverse, 32), broadcast);
+      const __m128i product =
+          _mm_or_si128(_mm_and_si128(even, low_halves), _mm_slli_epi64(odd, 32));
+      above = _mm_and_si128(above, _mm_cmpgt_epi32(_mm_xor_si128(product, flip),
+                                                   _mm_xor_si128(limit, flip)));
+    }
+    if (_mm_movemask_epi8(above) == 0xFFFF) {
+      return 0;
+    }
+    return ScalarBlocks::hits(divisors, first, left);  // rare: a prime divides
+  }
+};
+#endif
+
+// The way every processor of the target can run.
+#if defined(LCM_HAVE_SSE2)
+using BaselineBlocks = Sse2Blocks;
+#elif defined(LCM_HAVE_VECTOR_EXTENSION)
+using BaselineBlocks = VectorBlocks;
+#else
+using BaselineBlocks = ScalarBlocks;
+#endif
 
 #if defined(LCM_HAVE_X86_DISPATCH)
 // Copies of the block test for x86 processors with AVX2 or AVX-512, chosen
@@ -266,7 +318,7 @@ std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisor
     return factorize_avx2(table, divisors, primes, exponents, value);
   }
 #endif
-  return factorize_by_blocks<PortableBlocks>(table, divisors, primes, exponents, value);
+  return factorize_by_blocks<BaselineBlocks>(table, divisors, primes, exponents, value);
 }
 
 }  // namespace lcm

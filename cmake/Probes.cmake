@@ -54,6 +54,19 @@ if(LCM_HAVE_VECTOR_EXTENSION)
   list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_VECTOR_EXTENSION)
 endif()
 
+# SSE2, which every x86-64 processor has: four divisibility tests per
+# operation where the vector extension would fall back on slow emulation of a
+# 32-bit lane multiplication.
+check_cxx_source_compiles([=[
+#include <emmintrin.h>
+int main() {
+  const __m128i a = _mm_set1_epi32(3);
+  return _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_mul_epu32(a, a), a));
+}]=] LCM_HAVE_SSE2)
+if(LCM_HAVE_SSE2)
+  list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_SSE2)
+endif()
+
 # Copies of the trial division for AVX2 and AVX-512 processors, chosen per
 # call by the processor's own report: they need x86 target attributes, the
 # intrinsics and __builtin_cpu_supports. The probe runs where it can (natively
