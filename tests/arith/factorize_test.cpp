@@ -86,6 +86,14 @@ TEST_F(Factorize, MultipliesBackToTheValue) {
   std::mt19937 random(99);
   std::uniform_int_distribution<std::int32_t> any(1, 2147483647);
   for (int i = 0; i < 5000; ++i) expect_correct(any(random));
+  // Every table prime in every block: alone (the walk's last prime equals
+  // what is left), squared, and times the largest cofactor that fits.
+  for (std::size_t slot = 0; testing::tables().primes[slot] != 0; ++slot) {
+    const std::int32_t p = testing::tables().primes[slot];
+    expect_correct(p);
+    expect_correct(p * p);
+    expect_correct(p * (2147483647 / p));
+  }
 }
 
 TEST_F(Factorize, MostDistinctPrimesFitTheBound) {
