@@ -37,8 +37,9 @@ static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 // One prime at a time, without a branch, which compilers may vectorise on
 // their own. Each prime costs a multiplication and a comparison.
 struct ScalarBlocks {
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
-  static constexpr std::int32_t PROOF_COST = 12;
+  // Unused where only the rare hit blocks of another way come here.
+  [[maybe_unused]] static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+  [[maybe_unused]] static constexpr std::int32_t PROOF_COST = 12;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
@@ -52,11 +53,12 @@ struct ScalarBlocks {
   }
 };
 
-#if defined(LCM_HAVE_VECTOR_EXTENSION)
+#if defined(LCM_HAVE_VECTOR_EXTENSION) && !defined(LCM_HAVE_SSE2)
 // The compiler's vector extension, for targets whose vectors multiply and
-// compare 32-bit lanes. Eight lanes make a block DIVISOR_BLOCK / 8 operations;
-// each lane keeps only its own bit of the mask, so one fold of the lanes
-// yields the whole mask.
+// compare 32-bit lanes (on x86, SSE2 emulates the multiplication slowly, and
+// the SSE2 way below is used). Eight lanes make a block DIVISOR_BLOCK / 8
+// operations; each lane keeps only its own bit of the mask, so one fold of
+// the lanes yields the whole mask.
 struct VectorBlocks {
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
   static constexpr std::int32_t PROOF_COST = 75;

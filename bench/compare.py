@@ -5,6 +5,8 @@
 For each workload it runs, alternating, `lcm < W.pairs` and `factor < W.numbers`
 ROUNDS times, checks every answer of lcm against a 64-bit LCM, and prints the
 median wall times, their ratio lcm/factor and the peak resident memory of lcm.
+lcm is timed writing to /dev/null and, in the same rounds, to a pipe drained by
+this script in 64 KB reads (the write path counts there too).
 
 Usage: compare.py LCM DIR [ROUNDS]   (DIR as written by generate.py)"""
 import math
@@ -29,6 +31,20 @@ def timed(command, stdin_path, stdout):
         if run.returncode != 0:
             sys.exit(f"{command[0]} exited with status {run.returncode}")
         return elapsed, int(report.read().split()[-1])
+
+
+def timed_to_pipe(command, stdin_path):
+    """Runs command with its output drained from a pipe; returns seconds."""
+    with open(stdin_path, "rb") as given:
+        start = time.perf_counter()
+        run = subprocess.Popen(command, stdin=given, stdout=subprocess.PIPE)
+        while run.stdout.read(1 << 16):
+            pass
+        status = run.wait()
+        elapsed = time.perf_counter() - start
+        if status != 0:
+            sys.exit(f"{command[0]} exited with status {status}")
+        return elapsed
 
 
 def check_answers(pairs_path, answers_path):
@@ -72,18 +88,21 @@ def main():
                 copy.write(answers.read())
                 copy.flush()
                 checked = check_answers(pairs, copy.name)
-        lcm_times, factor_times, peaks = [], [], []
+        lcm_times, piped_times, factor_times, peaks = [], [], [], []
         with open(os.devnull, "wb") as sink:
             for _ in range(rounds):
                 seconds, peak = timed([lcm], pairs, sink)
                 lcm_times.append(seconds)
                 peaks.append(peak)
                 factor_times.append(timed(["factor"], numbers, sink)[0])
+                piped_times.append(timed_to_pipe([lcm], pairs))
         lcm_median = statistics.median(lcm_times)
         factor_median = statistics.median(factor_times)
+        piped_median = statistics.median(piped_times)
         print(f"{name}: {checked} pairs checked; median of {rounds}: "
               f"lcm {lcm_median:.3f} s, factor {factor_median:.3f} s, "
               f"ratio lcm/factor {lcm_median / factor_median:.3f}; "
+              f"to a pipe lcm {piped_median:.3f} s, ratio {piped_median / factor_median:.3f}; "
               f"lcm peak memory {max(peaks) / 1024:.2f} MB")
 
 

@@ -70,9 +70,9 @@ endif()
 # Copies of the trial division for AVX2 and AVX-512 processors, chosen per
 # call by the processor's own report: they need x86 target attributes, the
 # intrinsics and __builtin_cpu_supports. The probe runs where it can (natively
-# or through the emulator), and checks that a 32-byte local is aligned in the
-# AVX2 code at two stack depths: MinGW's compiler does not realign the stack
-# for such locals, which then fault.
+# or through the emulator), and keeps vectors on the stack at two depths:
+# where the compiler does not align the stack for them (a known fault of GCC
+# for 64-bit Windows), the probe faults and the copies are left out.
 if(NOT LCM_CPU_COPIES)
   message(STATUS "No per-CPU copies: one build for the baseline instruction set")
   return()
@@ -80,26 +80,38 @@ endif()
 set(dispatch_probe [=[
 #include <immintrin.h>
 #include <cstdint>
+__attribute__((noinline)) int opaque(int x) {
+  volatile int copy = x;
+  return copy;
+}
+// Vectors live across a call are kept on the stack; so is an aligned array.
 __attribute__((target("avx2"), noinline)) int avx2_lanes(int x) {
   alignas(32) __m256i keep[2];
   keep[0] = _mm256_set1_epi32(x);
-  keep[1] = _mm256_min_epu32(keep[0], _mm256_set1_epi32(3));
+  keep[1] = _mm256_min_epu32(keep[0], _mm256_set1_epi32(opaque(3)));
   volatile std::uintptr_t address = reinterpret_cast<std::uintptr_t>(&keep[0]);
-  const __m256i any = _mm256_or_si256(keep[0], keep[1]);
-  return (address % 32 != 0) + _mm256_testz_si256(any, any) + _mm256_movemask_ps(_mm256_castsi256_ps(any));
+  const __m256i spilled = _mm256_add_epi32(keep[0], keep[1]);
+  const int y = opaque(x);
+  const __m256i any = _mm256_or_si256(spilled, _mm256_set1_epi32(y));
+  return (address % 32 != 0) + _mm256_testz_si256(any, any) +
+         _mm256_movemask_ps(_mm256_castsi256_ps(any));
 }
 __attribute__((target("avx512f"), flatten)) int avx512_lanes(int x) {
   const __m512i v = _mm512_set1_epi32(x);
-  return static_cast<int>(_mm512_cmple_epu32_mask(_mm512_mullo_epi32(v, v), v));
+  const __m512i square = _mm512_mullo_epi32(v, v);
+  const int y = opaque(x);
+  return static_cast<int>(_mm512_cmple_epu32_mask(square, _mm512_set1_epi32(y)));
 }
-__attribute__((noinline)) int deeper(int x) {
+__attribute__((noinline)) int deeper(int (*lanes)(int), int x) {
   volatile char pad[16] = {};
-  return avx2_lanes(x + pad[0]);
+  return lanes(x + pad[0]);
 }
 int main(int argc, char**) {
   int failed = 0;
-  if (__builtin_cpu_supports("avx2")) failed += avx2_lanes(argc) + deeper(argc);
-  if (__builtin_cpu_supports("avx512f")) failed += avx512_lanes(argc) != 0xffff;
+  if (__builtin_cpu_supports("avx2")) failed += avx2_lanes(argc) + deeper(avx2_lanes, argc);
+  if (__builtin_cpu_supports("avx512f")) {
+    failed += (avx512_lanes(argc) != 0xffff) + (deeper(avx512_lanes, argc) != 0xffff);
+  }
   return failed;
 }]=])
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
