@@ -34,12 +34,12 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 // left; 0 when none of the block does.
 static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
+#if !defined(LCM_HAVE_SSE2) && !defined(LCM_HAVE_VECTOR_EXTENSION)
 // One prime at a time, without a branch, which compilers may vectorise on
 // their own. Each prime costs a multiplication and a comparison.
 struct ScalarBlocks {
-  // Unused where only the rare hit blocks of another way come here.
-  [[maybe_unused]] static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
-  [[maybe_unused]] static constexpr std::int32_t PROOF_COST = 12;
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+  static constexpr std::int32_t PROOF_COST = 12;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
@@ -52,6 +52,7 @@ struct ScalarBlocks {
     return hits;
   }
 };
+#endif
 
 #if defined(LCM_HAVE_VECTOR_EXTENSION) && !defined(LCM_HAVE_SSE2)
 // The compiler's vector extension, for targets whose vectors multiply and
@@ -101,8 +102,12 @@ struct Sse2Blocks {
     const __m128i broadcast = _mm_set1_epi32(static_cast<int>(left));
     const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
     const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
-    __m128i above = _mm_set1_epi32(-1);  // lanes whose products all exceed the limit
-    for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += 4) {
+    constexpr std::int32_t GROUPS = DIVISOR_BLOCK / 4;
+    // A plain array: std::array would drop the vector type's attributes.
+    __m128i above[GROUPS];  // all ones where a product exceeds its limit
+    __m128i all_above = _mm_set1_epi32(-1);
+    for (std::int32_t group = 0; group < GROUPS; ++group) {
+      const std::int32_t part = first + 4 * group;
       const __m128i inverse =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&divisors.inverse[part]));
       const __m128i limit =
@@ -111,13 +116,20 @@ struct Sse2Blocks {
       const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(inverse, 32), broadcast);
       const __m128i product =
           _mm_or_si128(_mm_and_si128(even, low_halves), _mm_slli_epi64(odd, 32));
-      above = _mm_and_si128(above, _mm_cmpgt_epi32(_mm_xor_si128(product, flip),
-                                                   _mm_xor_si128(limit, flip)));
+      above[group] = _mm_cmpgt_epi32(_mm_xor_si128(product, flip), _mm_xor_si128(limit, flip));
+      all_above = _mm_and_si128(all_above, above[group]);
     }
-    if (_mm_movemask_epi8(above) == 0xFFFF) {
+    if (_mm_movemask_epi8(all_above) == 0xFFFF) {
       return 0;
     }
-    return ScalarBlocks::hits(divisors, first, left);  // rare: a prime divides
+    // Rare: a prime divides. The comparisons' sign bits give the mask.
+    std::uint32_t mask = 0;
+    for (std::int32_t group = 0; group < GROUPS; ++group) {
+      const auto exceeds =
+          static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(above[group])));
+      mask |= (~exceeds & 0xFU) << (4 * group);
+    }
+    return mask;
   }
 };
 #endif
