@@ -28,16 +28,19 @@ namespace {
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
 
-// Every way of testing a block provides
-//   static std::uint32_t hits(const DivisorTable&, std::int32_t first, std::uint32_t left)
-// Returns: a mask with bit i set when the prime in slot first + i divides
-// left; 0 when none of the block does.
+// Every way of testing blocks provides STEP, the blocks it tests at a time,
+// and
+//   static Mask hits(const DivisorTable&, std::int32_t first, std::uint32_t left)
+// Returns: a mask (an unsigned integer of at least STEP * DIVISOR_BLOCK bits)
+// with bit i set when the prime in slot first + i divides left; 0 when none of
+// the STEP blocks from slot first on does.
 static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
 #if !defined(LCM_HAVE_SSE2) && !defined(LCM_HAVE_VECTOR_EXTENSION)
 // One prime at a time, without a branch, which compilers may vectorise on
 // their own. Each prime costs a multiplication and a comparison.
 struct ScalarBlocks {
+  static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
   static constexpr std::int32_t PROOF_COST = 12;
 
@@ -61,6 +64,7 @@ struct ScalarBlocks {
 // operations; each lane keeps only its own bit of the mask, so one fold of
 // the lanes yields the whole mask.
 struct VectorBlocks {
+  static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
   static constexpr std::int32_t PROOF_COST = 75;
 
@@ -94,6 +98,7 @@ struct VectorBlocks {
 // multiplications, a merge of the low halves and a comparison with the sign
 // bits flipped. Still about half the work of one prime at a time.
 struct Sse2Blocks {
+  static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
   static constexpr std::int32_t PROOF_COST = 40;
 
@@ -152,6 +157,7 @@ using BaselineBlocks = ScalarBlocks;
 // Eight primes per 256-bit operation; a hit block (rare) turns the four
 // comparisons into the mask, the others need only one test of all of them.
 struct Avx2Blocks {
+  static constexpr std::int32_t STEP = 1;
   // Here, never testing was 2% faster still; a test after 16 blocks bounds
   // the walk on processors whose 256-bit multiplication is slower.
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 16;
@@ -190,21 +196,23 @@ struct Avx2Blocks {
 };
 
 // Sixteen primes per 512-bit operation, whose comparison yields the mask
-// directly.
+// directly; two blocks at a time, one test of their four masks.
 struct Avx512Blocks {
+  static constexpr std::int32_t STEP = 2;
   // Walking every block is cheaper here than any primality test.
   static constexpr std::int32_t FIRST_PROOF_BLOCK = DIVISOR_BLOCKS;
   static constexpr std::int32_t PROOF_COST = DIVISOR_BLOCKS;
-  [[gnu::target("avx512f")]] static std::uint32_t hits(const DivisorTable& divisors,
+
+  [[gnu::target("avx512f")]] static std::uint64_t hits(const DivisorTable& divisors,
                                                       std::int32_t first, std::uint32_t left) {
-    static_assert(DIVISOR_BLOCK == 32);
+    static_assert(STEP * DIVISOR_BLOCK == 64, "one mask bit per prime of a step");
     const __m512i broadcast = _mm512_set1_epi32(static_cast<int>(left));
-    std::uint32_t mask = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
+    std::uint64_t mask = 0;
+    for (std::size_t part = 0; part < 4; ++part) {
       const auto* inverse = &divisors.inverse[static_cast<std::size_t>(first) + 16 * part];
       const auto* limit = &divisors.limit[static_cast<std::size_t>(first) + 16 * part];
       const __m512i product = _mm512_mullo_epi32(_mm512_loadu_si512(inverse), broadcast);
-      mask |= static_cast<std::uint32_t>(
+      mask |= static_cast<std::uint64_t>(
                   _mm512_cmple_epu32_mask(product, _mm512_loadu_si512(limit)))
               << (16 * part);
     }
@@ -271,10 +279,12 @@ std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& di
     // divides left only when it equals left, and is then found as the
     // remainder would have been. The entry after the last block ends the walk
     // at the latest.
+    // Blocks::STEP blocks are tested at a time, with one mask for them all.
+    static_assert(DIVISOR_BLOCKS % Blocks::STEP == 0);
     bool untested = true;
-    for (std::int32_t block = 0; divisors.first_square[block] <= left; ++block) {
+    for (std::int32_t block = 0; divisors.first_square[block] <= left; block += Blocks::STEP) {
       const std::int32_t first = block * DIVISOR_BLOCK;
-      if (std::uint32_t hits = Blocks::hits(divisors, first, left); hits != 0) {
+      if (auto hits = Blocks::hits(divisors, first, left); hits != 0) {
         // Dividing out one prime of the block leaves the others' hits valid:
         // they are distinct primes.
         for (; hits != 0; hits &= hits - 1) {
@@ -290,10 +300,12 @@ std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& di
         }
         untested = true;
       }
-      if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
-        untested = false;
-        const std::int32_t ahead = std::min(block + Blocks::PROOF_COST, DIVISOR_BLOCKS);
-        if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
+      if constexpr (Blocks::FIRST_PROOF_BLOCK < DIVISOR_BLOCKS) {
+        if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
+          untested = false;
+          const std::int32_t ahead = std::min(block + Blocks::PROOF_COST, DIVISOR_BLOCKS);
+          if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
+        }
       }
     }
     if (left > 1) emit(static_cast<std::int32_t>(left), 1);
