@@ -62,9 +62,15 @@ std::uint64_t eight_digits(std::uint32_t value) {
 // Preconditions: value > 0.
 // Answers mix numbers of every length, so instead of a loop per digit, whose
 // exit the processor cannot predict, the digits are formed in a register and
-// stored at once: the only branch is on whether there are more than eight.
+// stored at once: the only branches are on whether there are fewer than
+// three (exponents and the smallest primes) or more than eight.
 char* write_number(char* at, std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
+  if (v < 100) {
+    const std::size_t width = v >= 10 ? 2 : 1;
+    std::memcpy(at, &DIGIT_PAIRS[2 * v + 2 - width], 2);
+    return at + width;
+  }
   if (v >= 100000000) {
     const std::uint32_t top = v / 100000000;  // 1 to 21
     const std::size_t width = top >= 10 ? 2 : 1;
