@@ -41,16 +41,26 @@ static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 // their own. Each prime costs a multiplication and a comparison.
 struct ScalarBlocks {
   static constexpr std::int32_t STEP = 1;
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
-  static constexpr std::int32_t PROOF_COST = 12;
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
+  static constexpr std::int32_t PROOF_COST = 24;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
+    const auto divides = [&](std::int32_t slot) {
+      return left * divisors.inverse[slot] <= divisors.limit[slot];
+    };
+    // Whether a prime of eight divides is cheaper to find than which: the
+    // mask is put together only for the rare eight with a hit.
+    constexpr std::int32_t EIGHT = 8;
     std::uint32_t hits = 0;
-    for (std::int32_t i = 0; i < DIVISOR_BLOCK; ++i) {
-      hits |= static_cast<std::uint32_t>(left * divisors.inverse[first + i] <=
-                                         divisors.limit[first + i])
-              << i;
+    for (std::int32_t part = first; part < first + DIVISOR_BLOCK; part += EIGHT) {
+      bool any = false;
+      for (std::int32_t slot = part; slot < part + EIGHT; ++slot) any |= divides(slot);
+      if (any) {
+        for (std::int32_t slot = part; slot < part + EIGHT; ++slot) {
+          hits |= static_cast<std::uint32_t>(divides(slot)) << (slot - first);
+        }
+      }
     }
     return hits;
   }
