@@ -209,9 +209,10 @@ struct Avx2Blocks {
 // directly; two blocks at a time, one test of their four masks.
 struct Avx512Blocks {
   static constexpr std::int32_t STEP = 2;
-  // Walking every block is cheaper here than any primality test.
+  // Walking every block is cheaper here than any primality test, so the walk
+  // leaves out the test (and never reads PROOF_COST).
   static constexpr std::int32_t FIRST_PROOF_BLOCK = DIVISOR_BLOCKS;
-  static constexpr std::int32_t PROOF_COST = DIVISOR_BLOCKS;
+  [[maybe_unused]] static constexpr std::int32_t PROOF_COST = DIVISOR_BLOCKS;
 
   [[gnu::target("avx512f")]] static std::uint64_t hits(const DivisorTable& divisors,
                                                       std::int32_t first, std::uint32_t left) {
