@@ -37,8 +37,9 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
 #if !defined(LCM_HAVE_SSE2) && !defined(LCM_HAVE_VECTOR_EXTENSION)
-// One prime at a time, without a branch, which compilers may vectorise on
-// their own. Each prime costs a multiplication and a comparison.
+// One prime at a time: each costs a multiplication and a comparison. Eight
+// at a time are asked only whether any divides, without a branch, which
+// compilers may vectorise on their own.
 struct ScalarBlocks {
   static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;

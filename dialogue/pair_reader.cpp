@@ -2,6 +2,7 @@
 #include "dialogue/pair_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -64,7 +65,8 @@ DigitChunk leading_digits(const char* bytes) {
   return {count, static_cast<std::uint32_t>(digits)};
 }
 
-constexpr std::int64_t TEN_TO_THE[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::array<std::int64_t, 9> TEN_TO_THE = {1,      10,      100,      1000,     10000,
+                                                    100000, 1000000, 10000000, 100000000};
 
 // Reads an optional sign and the whole run of digits after it.
 NumberRead read_number(Reader& in) {
@@ -85,7 +87,8 @@ NumberRead read_number(Reader& in) {
     while (in.length - in.position >= 8) {
       const DigitChunk chunk = leading_digits(in.buffer.data() + in.position);
       // value <= NUMBER_CAP < 2^33, so value * 10^8 + chunk cannot overflow.
-      value = std::min(value * TEN_TO_THE[chunk.count] + chunk.value, NUMBER_CAP);
+      value = std::min(value * TEN_TO_THE[static_cast<std::size_t>(chunk.count)] + chunk.value,
+                       NUMBER_CAP);
       in.position += static_cast<std::size_t>(chunk.count);
       if (chunk.count < 8) {
         return {true, negative ? -value : value};

@@ -57,6 +57,17 @@ std::uint64_t eight_digits(std::uint32_t value) {
   return word;
 }
 
+// Returns: the end of the one or two digits of value written at at, which
+// has room for two bytes.
+// Preconditions: value < 100.
+char* write_below_100(char* at, std::uint32_t value) {
+  const std::size_t width = value >= 10 ? 2 : 1;
+  // The pair's second digit alone when there is one digit; the byte after it
+  // is scratch.
+  std::memcpy(at, &DIGIT_PAIRS[2 * value + 2 - width], 2);
+  return at + width;
+}
+
 // Returns: the end of the decimal form of value written at at, which has
 // room for NUMBER_ROOM bytes.
 // Preconditions: value > 0.
@@ -67,15 +78,10 @@ std::uint64_t eight_digits(std::uint32_t value) {
 char* write_number(char* at, std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   if (v < 100) {
-    const std::size_t width = v >= 10 ? 2 : 1;
-    std::memcpy(at, &DIGIT_PAIRS[2 * v + 2 - width], 2);
-    return at + width;
+    return write_below_100(at, v);
   }
   if (v >= 100000000) {
-    const std::uint32_t top = v / 100000000;  // 1 to 21
-    const std::size_t width = top >= 10 ? 2 : 1;
-    std::memcpy(at, &DIGIT_PAIRS[2 * top + 2 - width], 2);
-    at += width;
+    at = write_below_100(at, v / 100000000);  // 1 to 21
     const std::uint64_t word = eight_digits(v % 100000000);
     std::memcpy(at, &word, sizeof word);
     return at + sizeof word;
