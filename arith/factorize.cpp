@@ -110,8 +110,8 @@ struct VectorBlocks {
 // bits flipped. Still about half the work of one prime at a time.
 struct Sse2Blocks {
   static constexpr std::int32_t STEP = 1;
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
-  static constexpr std::int32_t PROOF_COST = 40;
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
+  static constexpr std::int32_t PROOF_COST = 24;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {

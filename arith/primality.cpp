@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "arith/strong_pseudoprimes.hpp"
+
 namespace lcm {
 namespace {
 
@@ -13,14 +15,10 @@ namespace {
 struct Montgomery {
   std::uint32_t n;
   std::uint32_t minus_inverse;  // -n^-1 mod 2^32
-  std::uint32_t one;            // R mod n
-  std::uint32_t r_squared;      // R^2 mod n
+  std::uint32_t one;            // R mod n, which is (R - n) mod n
 
   explicit Montgomery(std::uint32_t modulus)
-      : n(modulus), minus_inverse(-word_inverse(modulus)) {
-    one = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
-    r_squared = static_cast<std::uint32_t>(std::uint64_t{one} * one % n);
-  }
+      : n(modulus), minus_inverse(-word_inverse(modulus)), one((0U - modulus) % modulus) {}
 
   // Returns: t / R mod n, for t < n * R. With n < 2^31, t + m * n < 2^64.
   std::uint32_t reduce(std::uint64_t t) const {
@@ -33,14 +31,40 @@ struct Montgomery {
     return reduce(std::uint64_t{a} * b);
   }
 
-  std::uint32_t to_form(std::uint32_t a) const { return multiply(a, r_squared); }
-
   // Returns: 2a mod n, for a < n.
   std::uint32_t twice(std::uint32_t a) const {
     const std::uint32_t sum = a + a;  // below 2^32, as n < 2^31
     return sum >= n ? sum - n : sum;
   }
 };
+
+// The composites that pass the test to base 2 are few below 2^31, so they are
+// looked up rather than ruled out by further bases. An open-addressed set,
+// under half full, finds or misses one in a probe or two.
+constexpr int SET_BITS = 12;
+constexpr std::uint32_t SET_MASK = (1U << SET_BITS) - 1;
+static_assert(BASE_TWO_PSEUDOPRIMES.size() < SET_MASK, "the set keeps an empty slot to end a probe");
+
+constexpr std::uint32_t set_slot(std::uint32_t n) {
+  return (n * 0x9E3779B1U) >> (32 - SET_BITS);  // Fibonacci hashing
+}
+
+constexpr std::array<std::uint32_t, SET_MASK + 1> PSEUDOPRIME_SET = [] {
+  std::array<std::uint32_t, SET_MASK + 1> set{};
+  for (const std::uint32_t n : BASE_TWO_PSEUDOPRIMES) {
+    std::uint32_t slot = set_slot(n);
+    while (set[slot] != 0) slot = (slot + 1) & SET_MASK;
+    set[slot] = n;
+  }
+  return set;
+}();
+
+bool is_listed_pseudoprime(std::uint32_t n) {
+  for (std::uint32_t slot = set_slot(n); PSEUDOPRIME_SET[slot] != 0; slot = (slot + 1) & SET_MASK) {
+    if (PSEUDOPRIME_SET[slot] == n) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -50,45 +74,21 @@ bool is_prime_odd(std::uint32_t n) {
   const int twos = std::countr_zero(n - 1);
   const std::uint32_t odd_part = (n - 1) >> twos;
 
-  // The three powers 2^d, 7^d and 61^d are independent chains of dependent
-  // multiplications; computed side by side, the processor overlaps them, so a
-  // prime costs little more than one base. The exponent's bits are random, so
-  // rather than branch on each, every two bits square twice and multiply by a
-  // power of the base picked from a small table (by 1 for the bits 00); base 2
-  // doubles instead, selected without a branch.
-  const auto window_powers = [&form](std::uint32_t base) {
-    const std::uint32_t b = form.to_form(base);
-    const std::uint32_t square = form.multiply(b, b);
-    return std::array<std::uint32_t, 4>{form.one, b, square, form.multiply(square, b)};
-  };
-  const std::array<std::uint32_t, 4> powers_of_seven = window_powers(7);
-  const std::array<std::uint32_t, 4> powers_of_sixty_one = window_powers(61);
-  std::array<std::uint32_t, 3> x = {form.one, form.one, form.one};
-  // Start at an even bit position, so that the windows cover bit 0 last.
-  for (int bit = (31 - std::countl_zero(odd_part)) & ~1; bit >= 0; bit -= 2) {
-    const std::uint32_t window = (odd_part >> bit) & 3U;
-    for (int half = 1; half >= 0; --half) {
-      x[0] = form.multiply(x[0], x[0]);
-      const std::uint32_t doubled = form.twice(x[0]);
-      x[0] = ((window >> half) & 1U) != 0 ? doubled : x[0];
-    }
-    x[1] = form.multiply(x[1], x[1]);
-    x[2] = form.multiply(x[2], x[2]);
-    x[1] = form.multiply(x[1], x[1]);
-    x[2] = form.multiply(x[2], x[2]);
-    x[1] = form.multiply(x[1], powers_of_seven[window]);
-    x[2] = form.multiply(x[2], powers_of_sixty_one[window]);
+  // 2^odd_part from the top bit down: x starts as 2 for the top bit, each
+  // further bit squares, and a set bit also doubles. The doubling is a shift
+  // of the square before its reduction: x^2 * 2 < 2 n^2 < n * 2^32, which
+  // reduce accepts. So the chain costs one multiplication per bit.
+  std::uint32_t x = form.twice(form.one);
+  for (int bit = 30 - std::countl_zero(odd_part); bit >= 0; --bit) {
+    x = form.reduce((std::uint64_t{x} * x) << ((odd_part >> bit) & 1U));
   }
-  // Each base must show 1 at once, or -1 within the next twos - 1 squarings.
-  for (std::uint32_t power : x) {
-    bool witness = power != form.one && power != minus_one;
-    for (int i = 1; i < twos && witness; ++i) {
-      power = form.multiply(power, power);
-      witness = power != minus_one;
-    }
-    if (witness) return false;
+  // 2 must show 1 at once, or -1 within the next twos - 1 squarings.
+  bool witness = x != form.one && x != minus_one;
+  for (int i = 1; i < twos && witness; ++i) {
+    x = form.multiply(x, x);
+    witness = x != minus_one;
   }
-  return true;
+  return !witness && !is_listed_pseudoprime(n);
 }
 
 }  // namespace lcm

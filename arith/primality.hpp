@@ -18,9 +18,9 @@ constexpr std::uint32_t word_inverse(std::uint32_t odd) {
 }
 static_assert(word_inverse(46337) * 46337U == 1U);
 
-// Returns: whether n is prime (a strong probable-prime test to the bases 2, 7
-// and 61, which no composite below 4759123141 passes).
-// Preconditions: n is odd and 61 < n < 2^31.
+// Returns: whether n is prime (a strong probable-prime test to base 2, and a
+// lookup among the 1736 composites below 2^31 that pass it).
+// Preconditions: n is odd and 2 < n < 2^31.
 bool is_prime_odd(std::uint32_t n);
 
 }  // namespace lcm

@@ -95,8 +95,9 @@ void BM_factorize_uniform(benchmark::State& state) {
 }
 BENCHMARK(BM_factorize_uniform);
 
-// The primality test on distinct primes (its worst case: every base runs to
-// the end), which trial division calls on large remainders.
+// The primality test on distinct primes (its worst case: the powers run to
+// the end, and the list of pseudoprimes is searched), which trial division
+// calls on large remainders.
 void BM_prime_test_on_primes(benchmark::State& state) {
   const auto primes = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
     return v > 61 && v % 2 == 1 && oracle::is_prime(v);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/primality.hpp"
+#include "arith/strong_pseudoprimes.hpp"
 #include "support/oracle.hpp"
 
 namespace lcm {
@@ -18,7 +19,7 @@ TEST(IsPrimeOdd, AgreesWithASieveOverAWholeRange) {
     if (composite[p]) continue;
     for (std::uint32_t m = p * p; m < top; m += p) composite[m] = true;
   }
-  for (std::uint32_t n = 63; n < top; n += 2) {
+  for (std::uint32_t n = 3; n < top; n += 2) {
     ASSERT_EQ(is_prime_odd(n), !composite[n]) << n;
   }
 }
@@ -35,6 +36,38 @@ TEST(IsPrimeOdd, RejectsPseudoprimesAndCarmichaelNumbers) {
     ASSERT_FALSE(oracle::is_prime(n)) << n;
     EXPECT_FALSE(is_prime_odd(n)) << n;
   }
+}
+
+// The strong test to base 2 with plain 64-bit remainders, apart from the
+// library's Montgomery arithmetic.
+bool passes_strong_test_to_two(std::uint64_t n) {
+  std::uint64_t odd = n - 1;
+  int twos = 0;
+  for (; odd % 2 == 0; odd /= 2) ++twos;
+  std::uint64_t x = 1;
+  for (std::uint64_t base = 2, e = odd; e != 0; e >>= 1, base = base * base % n) {
+    if ((e & 1U) != 0) x = x * base % n;
+  }
+  for (int i = 0; i < twos; ++i, x = x * x % n) {
+    if ((i == 0 && x == 1) || x == n - 1) return true;
+  }
+  return false;
+}
+
+TEST(IsPrimeOdd, ListOfPseudoprimesHoldsOnlyCompositesThatPassBaseTwo) {
+  // Whether the list is complete is what the sieve test checks below 2^21
+  // and the tool that writes it checks up to 2^31; here each entry must be a
+  // composite that base 2 lets through, or it would hide a prime.
+  std::uint32_t previous = 0;
+  for (const std::uint32_t n : BASE_TWO_PSEUDOPRIMES) {
+    ASSERT_LT(previous, n);
+    previous = n;
+    ASSERT_EQ(n % 2, 1U) << n;
+    ASSERT_FALSE(oracle::is_prime(n)) << n;
+    ASSERT_TRUE(passes_strong_test_to_two(n)) << n;
+    EXPECT_FALSE(is_prime_odd(n)) << n;
+  }
+  EXPECT_LT(previous, 1U << 31);
 }
 
 TEST(IsPrimeOdd, AgreesWithTrialDivisionAtTheTopOfTheRange) {
