@@ -42,8 +42,8 @@ static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 // compilers may vectorise on their own.
 struct ScalarBlocks {
   static constexpr std::int32_t STEP = 1;
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
-  static constexpr std::int32_t PROOF_COST = 24;
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+  static constexpr std::int32_t PROOF_COST = 12;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
@@ -76,8 +76,10 @@ struct ScalarBlocks {
 // the lanes yields the whole mask.
 struct VectorBlocks {
   static constexpr std::int32_t STEP = 1;
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
-  static constexpr std::int32_t PROOF_COST = 75;
+  // Timed on x86 in its place: flat from 2 to 12 first blocks with 256-bit
+  // vectors, and best at the low end with 128-bit ones, slower there.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
+  static constexpr std::int32_t PROOF_COST = 48;
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
