@@ -10,6 +10,48 @@
 namespace lcm {
 namespace {
 
+#if defined(LCM_HAVE_UINT128)
+__extension__ using Product128 = unsigned __int128;
+
+// Arithmetic modulo an odd n < 2^31 in Montgomery form, R = 2^64: x stands for
+// x * R mod n, and products need no division. Any t below 2^64 reduces, so a
+// result need not be brought below n: it lies in [0, n], where n stands for 0,
+// and the products of two such values are below 2^62.
+struct Montgomery {
+  std::uint32_t n;
+  std::uint64_t minus_inverse;  // -n^-1 mod 2^64
+  std::uint32_t one;            // R mod n, which is (R - n) mod n
+
+  explicit Montgomery(std::uint32_t modulus)
+      : n(modulus),
+        minus_inverse(0 - wide_inverse(modulus)),
+        one(static_cast<std::uint32_t>((0 - std::uint64_t{modulus}) % modulus)) {}
+
+  static std::uint64_t wide_inverse(std::uint32_t odd) {
+    const std::uint64_t inverse = word_inverse(odd);  // right in 32 bits
+    return inverse * (2 - odd * inverse);             // one Newton step: 64
+  }
+
+  // Returns: t / R mod n, in [0, n], for any t < 2^64. t + m * n is a multiple
+  // of R; its high word is that of m * n, plus the carry of the low words,
+  // which is 1 unless t is 0.
+  std::uint32_t reduce(std::uint64_t t) const {
+    const std::uint64_t m = t * minus_inverse;
+    const auto high = static_cast<std::uint64_t>((Product128{m} * n) >> 64);
+    return static_cast<std::uint32_t>(high + (t != 0 ? 1 : 0));
+  }
+
+  std::uint32_t multiply(std::uint32_t a, std::uint32_t b) const {
+    return reduce(std::uint64_t{a} * b);
+  }
+
+  // Returns: 2a mod n, for a < n.
+  std::uint32_t twice(std::uint32_t a) const {
+    const std::uint32_t sum = a + a;  // below 2^32, as n < 2^31
+    return sum >= n ? sum - n : sum;
+  }
+};
+#else
 // Arithmetic modulo an odd n < 2^31 in Montgomery form, R = 2^32: x stands
 // for x * R mod n, and products need no division.
 struct Montgomery {
@@ -37,6 +79,7 @@ struct Montgomery {
     return sum >= n ? sum - n : sum;
   }
 };
+#endif
 
 // The composites that pass the test to base 2 are few below 2^31, so they are
 // looked up rather than ruled out by further bases. An open-addressed set,

@@ -36,8 +36,21 @@ endif()
 
 set(LCM_ARITH_DEFINITIONS "")
 if(LCM_PORTABLE)
-  message(STATUS "Portable build: plain C++20 trial division, no per-CPU copies")
+  message(STATUS "Portable build: plain C++20 arithmetic, no vector code, no per-CPU copies")
   return()
+endif()
+
+# A 128-bit product (GNU extension): the primality test then reduces modulo
+# 2^64, one step shorter per squaring than modulo 2^32.
+check_cxx_source_compiles([=[
+#include <cstdint>
+__extension__ using Product128 = unsigned __int128;
+int main(int argc, char**) {
+  const std::uint64_t m = 0x9E3779B97F4A7C15U * static_cast<std::uint64_t>(argc);
+  return static_cast<int>((Product128{m} * 2147483647U) >> 64) & 1;
+}]=] LCM_HAVE_UINT128)
+if(LCM_HAVE_UINT128)
+  list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_UINT128)
 endif()
 
 # The GNU vector extension: eight divisibility tests in one operation.
