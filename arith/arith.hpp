@@ -38,10 +38,16 @@ inline constexpr std::int32_t DIVISOR_BLOCKS =
 // test divisibility without a hardware division: an odd v is a multiple of an
 // odd p exactly when v * inverse (mod 2^32) <= limit, and that product is then
 // v / p. Slots that must never match (the prime 2, which is handled apart, and
-// the padding after the last prime) hold inverse 1 and limit 0.
+// the padding after the last prime) hold inverse 2^31 and limit 0: an odd v
+// times 2^31 is 2^31.
+// The same in 16-bit halves, for processors that multiply 16-bit lanes
+// faster: the low and high halves of inverse, and the high half of limit.
 struct DivisorTable {
   alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> inverse;
   alignas(64) std::array<std::uint32_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> limit;
+  alignas(64) std::array<std::uint16_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> inverse_low;
+  alignas(64) std::array<std::uint16_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> inverse_high;
+  alignas(64) std::array<std::uint16_t, DIVISOR_BLOCKS * DIVISOR_BLOCK> limit_high;
   // The square of each block's first prime, then one entry above every 31-bit
   // value, which ends every walk through the blocks.
   std::array<std::uint32_t, DIVISOR_BLOCKS + 1> first_square;

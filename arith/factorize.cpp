@@ -106,10 +106,14 @@ struct VectorBlocks {
 #endif
 
 #if defined(LCM_HAVE_SSE2)
-// The x86-64 baseline: SSE2 multiplies two 32-bit lanes at a time (into
-// 64-bit products) and compares only signed lanes, so four primes take two
-// multiplications, a merge of the low halves and a comparison with the sign
-// bits flipped. Still about half the work of one prime at a time.
+// The x86-64 baseline: SSE2 multiplies eight 16-bit lanes at a time, but
+// 32-bit lanes only two at a time. So the test takes the 32-bit product
+// left * inverse in 16-bit halves, and of it only the high half, which three
+// multiplications give: left's low half times inverse's low half (its high
+// 16 bits), plus the low 16 bits of the two cross products. A prime divides
+// left exactly when product <= limit, which needs high(product) <=
+// high(limit); the converse fails only when the high halves are equal, for
+// about one prime in 65536, so the few candidates are checked in full.
 struct Sse2Blocks {
   static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
@@ -117,35 +121,43 @@ struct Sse2Blocks {
 
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
-    const __m128i broadcast = _mm_set1_epi32(static_cast<int>(left));
-    const __m128i flip = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
-    const __m128i low_halves = _mm_set_epi32(0, -1, 0, -1);
-    constexpr std::int32_t GROUPS = DIVISOR_BLOCK / 4;
+    const __m128i low = _mm_set1_epi16(static_cast<std::int16_t>(left & 0xFFFFU));
+    const __m128i high = _mm_set1_epi16(static_cast<std::int16_t>(left >> 16));
+    const __m128i zero = _mm_setzero_si128();
+    constexpr std::int32_t GROUPS = DIVISOR_BLOCK / 8;
+    static_assert(GROUPS == 4, "two packs of two groups make the mask");
     // A plain array: std::array would drop the vector type's attributes.
-    __m128i above[GROUPS];  // all ones where a product exceeds its limit
-    __m128i all_above = _mm_set1_epi32(-1);
+    __m128i candidate[GROUPS];  // all ones where high(product) <= high(limit)
+    __m128i any = zero;
     for (std::int32_t group = 0; group < GROUPS; ++group) {
-      const std::int32_t part = first + 4 * group;
-      const __m128i inverse =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&divisors.inverse[part]));
-      const __m128i limit =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&divisors.limit[part]));
-      const __m128i even = _mm_mul_epu32(inverse, broadcast);
-      const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(inverse, 32), broadcast);
-      const __m128i product =
-          _mm_or_si128(_mm_and_si128(even, low_halves), _mm_slli_epi64(odd, 32));
-      above[group] = _mm_cmpgt_epi32(_mm_xor_si128(product, flip), _mm_xor_si128(limit, flip));
-      all_above = _mm_and_si128(all_above, above[group]);
+      // Blocks start at multiples of 32 slots, so these loads are aligned.
+      const auto part = static_cast<std::size_t>(first + 8 * group);
+      const __m128i inverse_low =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(&divisors.inverse_low[part]));
+      const __m128i inverse_high =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(&divisors.inverse_high[part]));
+      const __m128i limit_high =
+          _mm_load_si128(reinterpret_cast<const __m128i*>(&divisors.limit_high[part]));
+      const __m128i product_high = _mm_add_epi16(
+          _mm_mulhi_epu16(low, inverse_low),
+          _mm_add_epi16(_mm_mullo_epi16(high, inverse_low), _mm_mullo_epi16(low, inverse_high)));
+      // Unsigned a <= b exactly when a - b saturates to 0.
+      candidate[group] = _mm_cmpeq_epi16(_mm_subs_epu16(product_high, limit_high), zero);
+      any = _mm_or_si128(any, candidate[group]);
     }
-    if (_mm_movemask_epi8(all_above) == 0xFFFF) {
+    if (_mm_movemask_epi8(any) == 0) {
       return 0;
     }
-    // Rare: a prime divides. The comparisons' sign bits give the mask.
-    std::uint32_t mask = 0;
-    for (std::int32_t group = 0; group < GROUPS; ++group) {
-      const auto exceeds =
-          static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(above[group])));
-      mask |= (~exceeds & 0xFU) << (4 * group);
+    // Rare: a candidate. Packing turns each lane into one byte, in slot order.
+    std::uint32_t mask =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[0], candidate[1]))) |
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[2], candidate[3])))
+            << 16;
+    for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+      const auto slot = static_cast<std::size_t>(first + std::countr_zero(rest));
+      if (left * divisors.inverse[slot] > divisors.limit[slot]) {
+        mask &= ~(rest & (0U - rest));
+      }
     }
     return mask;
   }
@@ -242,12 +254,15 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
     const std::uint32_t p =
         slot < TABLE_SLOTS - 1 ? static_cast<std::uint32_t>(table[slot]) : 0;
     if (p % 2 == 0) {
-      divisors.inverse[slot] = 1;
+      divisors.inverse[slot] = 1U << 31;
       divisors.limit[slot] = 0;
-      continue;
+    } else {
+      divisors.inverse[slot] = word_inverse(p);
+      divisors.limit[slot] = std::numeric_limits<std::uint32_t>::max() / p;
     }
-    divisors.inverse[slot] = word_inverse(p);
-    divisors.limit[slot] = std::numeric_limits<std::uint32_t>::max() / p;
+    divisors.inverse_low[slot] = static_cast<std::uint16_t>(divisors.inverse[slot]);
+    divisors.inverse_high[slot] = static_cast<std::uint16_t>(divisors.inverse[slot] >> 16);
+    divisors.limit_high[slot] = static_cast<std::uint16_t>(divisors.limit[slot] >> 16);
   }
   for (std::size_t block = 0; block < DIVISOR_BLOCKS; ++block) {
     const auto p = static_cast<std::uint32_t>(table[block * DIVISOR_BLOCK]);
@@ -272,8 +287,9 @@ template <typename Blocks>
 std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& divisors,
                                  NumberFactorArray primes, NumberFactorArray exponents,
                                  std::int32_t value) {
-  // The test needs what is left above 61: block 0 holds the primes to 131.
-  static_assert(Blocks::FIRST_PROOF_BLOCK >= 0 && DIVISOR_BLOCK > 18);
+  // The primality test needs what is left odd and above 2: it is tested only
+  // when at least the square of a block's first prime.
+  static_assert(Blocks::FIRST_PROOF_BLOCK >= 0);
   std::int32_t count = 0;
   const auto emit = [&](std::int32_t prime, std::int32_t exponent) {
     primes[count] = prime;
