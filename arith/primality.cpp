@@ -12,26 +12,35 @@ namespace {
 
 #if defined(LCM_HAVE_UINT128)
 __extension__ using Product128 = unsigned __int128;
+#endif
 
-// Arithmetic modulo an odd n < 2^31 in Montgomery form, R = 2^64: x stands for
-// x * R mod n, and products need no division. Any t below 2^64 reduces, so a
-// result need not be brought below n: it lies in [0, n], where n stands for 0,
-// and the products of two such values are below 2^62.
+// Arithmetic modulo an odd n < 2^31 in Montgomery form: x stands for x * R mod
+// n, and products need no division. R is 2^64 where the compiler has a 128-bit
+// product: any t below 2^64 then reduces, and a result need not be brought
+// below n: it lies in [0, n], where n stands for 0, and the products of two
+// such values are below 2^62. Else R is 2^32, and results lie below n.
 struct Montgomery {
+#if defined(LCM_HAVE_UINT128)
+  using Word = std::uint64_t;
+#else
+  using Word = std::uint32_t;
+#endif
   std::uint32_t n;
-  std::uint64_t minus_inverse;  // -n^-1 mod 2^64
-  std::uint32_t one;            // R mod n, which is (R - n) mod n
+  Word minus_inverse;  // -n^-1 mod R
+  std::uint32_t one;   // R mod n, which is (R - n) mod n
 
   explicit Montgomery(std::uint32_t modulus)
       : n(modulus),
-        minus_inverse(0 - wide_inverse(modulus)),
-        one(static_cast<std::uint32_t>((0 - std::uint64_t{modulus}) % modulus)) {}
+        minus_inverse(0 - inverse(modulus)),
+        one(static_cast<std::uint32_t>((0 - Word{modulus}) % modulus)) {}
 
-  static std::uint64_t wide_inverse(std::uint32_t odd) {
-    const std::uint64_t inverse = word_inverse(odd);  // right in 32 bits
-    return inverse * (2 - odd * inverse);             // one Newton step: 64
+  // Returns: odd^-1 mod R. One Newton step takes the 32-bit inverse to 64 bits.
+  static Word inverse(std::uint32_t odd) {
+    const Word low = word_inverse(odd);
+    return low * (2 - odd * low);
   }
 
+#if defined(LCM_HAVE_UINT128)
   // Returns: t / R mod n, in [0, n], for any t < 2^64. t + m * n is a multiple
   // of R; its high word is that of m * n, plus the carry of the low words,
   // which is 1 unless t is 0.
@@ -40,34 +49,15 @@ struct Montgomery {
     const auto high = static_cast<std::uint64_t>((Product128{m} * n) >> 64);
     return static_cast<std::uint32_t>(high + (t != 0 ? 1 : 0));
   }
-
-  std::uint32_t multiply(std::uint32_t a, std::uint32_t b) const {
-    return reduce(std::uint64_t{a} * b);
-  }
-
-  // Returns: 2a mod n, for a < n.
-  std::uint32_t twice(std::uint32_t a) const {
-    const std::uint32_t sum = a + a;  // below 2^32, as n < 2^31
-    return sum >= n ? sum - n : sum;
-  }
-};
 #else
-// Arithmetic modulo an odd n < 2^31 in Montgomery form, R = 2^32: x stands
-// for x * R mod n, and products need no division.
-struct Montgomery {
-  std::uint32_t n;
-  std::uint32_t minus_inverse;  // -n^-1 mod 2^32
-  std::uint32_t one;            // R mod n, which is (R - n) mod n
-
-  explicit Montgomery(std::uint32_t modulus)
-      : n(modulus), minus_inverse(-word_inverse(modulus)), one((0U - modulus) % modulus) {}
-
-  // Returns: t / R mod n, for t < n * R. With n < 2^31, t + m * n < 2^64.
+  // Returns: t / R mod n, below n, for t < n * R. With n < 2^31, t + m * n <
+  // 2^64.
   std::uint32_t reduce(std::uint64_t t) const {
     const std::uint32_t m = static_cast<std::uint32_t>(t) * minus_inverse;
     const auto r = static_cast<std::uint32_t>((t + std::uint64_t{m} * n) >> 32);
     return r >= n ? r - n : r;
   }
+#endif
 
   std::uint32_t multiply(std::uint32_t a, std::uint32_t b) const {
     return reduce(std::uint64_t{a} * b);
@@ -79,7 +69,6 @@ struct Montgomery {
     return sum >= n ? sum - n : sum;
   }
 };
-#endif
 
 // The composites that pass the test to base 2 are few below 2^31, so they are
 // looked up rather than ruled out by further bases. An open-addressed set,
@@ -119,8 +108,9 @@ bool is_prime_odd(std::uint32_t n) {
 
   // 2^odd_part from the top bit down: x starts as 2 for the top bit, each
   // further bit squares, and a set bit also doubles. The doubling is a shift
-  // of the square before its reduction: x^2 * 2 < 2 n^2 < n * 2^32, which
-  // reduce accepts. So the chain costs one multiplication per bit.
+  // of the square before its reduction: with x <= n, x^2 * 2 <= 2 n^2, below
+  // n * 2^32 and 2^63, which reduce accepts for either R. So the chain costs
+  // one multiplication per bit.
   std::uint32_t x = form.twice(form.one);
   for (int bit = 30 - std::countl_zero(odd_part); bit >= 0; --bit) {
     x = form.reduce((std::uint64_t{x} * x) << ((odd_part >> bit) & 1U));
