@@ -112,8 +112,9 @@ struct VectorBlocks {
 // multiplications give: left's low half times inverse's low half (its high
 // 16 bits), plus the low 16 bits of the two cross products. A prime divides
 // left exactly when product <= limit, which needs high(product) <=
-// high(limit); the converse fails only when the high halves are equal, for
-// about one prime in 65536, so the few candidates are checked in full.
+// high(limit); the converse fails only when the high halves are equal. That
+// is rare (on uniform 31-bit numbers, 0.14 false candidates per number
+// against 8.5 blocks walked), so candidates are checked in full.
 struct Sse2Blocks {
   static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
