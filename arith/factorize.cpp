@@ -36,6 +36,13 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 // the STEP blocks from slot first on does.
 static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
+// Returns: whether the prime in slot divides left, one prime at a time.
+// Preconditions: left is odd.
+[[maybe_unused]] bool slot_divides(const DivisorTable& divisors, std::size_t slot,
+                                  std::uint32_t left) {
+  return left * divisors.inverse[slot] <= divisors.limit[slot];
+}
+
 #if !defined(LCM_HAVE_SSE2) && !defined(LCM_HAVE_VECTOR_EXTENSION)
 // One prime at a time: each costs a multiplication and a comparison. Eight
 // at a time are asked only whether any divides, without a branch, which
@@ -48,7 +55,7 @@ struct ScalarBlocks {
   static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
     const auto divides = [&](std::int32_t slot) {
-      return left * divisors.inverse[slot] <= divisors.limit[slot];
+      return slot_divides(divisors, static_cast<std::size_t>(slot), left);
     };
     // Whether a prime of eight divides is cheaper to find than which: the
     // mask is put together only for the rare eight with a hit.
@@ -156,7 +163,7 @@ struct Sse2Blocks {
             << 16;
     for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
       const auto slot = static_cast<std::size_t>(first + std::countr_zero(rest));
-      if (left * divisors.inverse[slot] > divisors.limit[slot]) {
+      if (!slot_divides(divisors, slot, left)) {
         mask &= ~(rest & (0U - rest));
       }
     }
