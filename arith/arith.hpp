@@ -74,6 +74,10 @@ std::int32_t gcd(std::int32_t a, std::int32_t b);
 // Preconditions: a >= 1, b >= 1.
 std::int32_t direct_lcm(std::int32_t a, std::int32_t b);
 
+// Returns: LCM(a, b), exact: below 2^62 for numbers below 2^31.
+// Preconditions: a >= 1, b >= 1.
+std::int64_t exact_lcm(std::int32_t a, std::int32_t b);
+
 // Fills table with the first 4792 primes in ascending order and a 0 in its last
 // slot. Writes nothing outside table.
 void build_prime_table(PrimeTable& table);
@@ -82,22 +86,30 @@ void build_prime_table(PrimeTable& table);
 // Preconditions: table was filled by build_prime_table.
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 
+// What factorisation reads: the prime table and the divisor table derived
+// from it, built together once and then only read.
+struct FactorTables {
+  PrimeTable primes;
+  DivisorTable divisors;
+};
+
+// Fills tables.primes with build_prime_table, then tables.divisors from it.
+void build_factor_tables(FactorTables& tables);
+
 // At most 9 distinct primes divide a number below 2^31: the product of the
 // first ten, 6469693230, exceeds it.
 inline constexpr std::int32_t MOST_DISTINCT_PRIMES = 9;
 static_assert(std::int64_t{2} * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX,
               "ten distinct primes multiply beyond any 32-bit value");
 
-// Splits value into prime factors by trial division against table, cut short
+// Splits value into prime factors by trial division against the prime table, cut short
 // once what is left is proven prime, and writes them, ascending, into primes
 // and exponents, each ended by a 0.
 // Returns: the number of entries written (at most MOST_DISTINCT_PRIMES), 0 for
 // value 0 or 1.
-// Preconditions: table and divisors were filled by build_prime_table and
-// build_divisor_table; value >= 0.
-std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
-                       FactorArray primes, FactorArray exponents,
-                       std::int32_t value);
+// Preconditions: tables was filled by build_factor_tables; value >= 0.
+std::int32_t factorize(const FactorTables& tables, FactorArray primes,
+                       FactorArray exponents, std::int32_t value);
 
 // Capacity enough for the factorisation of one number: its distinct primes
 // and the terminating 0.
@@ -105,17 +117,15 @@ inline constexpr std::size_t NUMBER_FACTOR_SLOTS = MOST_DISTINCT_PRIMES + 1;
 using NumberFactorArray = std::span<std::int32_t, NUMBER_FACTOR_SLOTS>;
 
 // As factorize, into arrays sized for one number's factorisation.
-std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
-                            NumberFactorArray primes, NumberFactorArray exponents,
-                            std::int32_t value);
+std::int32_t factorize_into(const FactorTables& tables, NumberFactorArray primes,
+                            NumberFactorArray exponents, std::int32_t value);
 
 // Writes the factorisation of LCM(a, b) into primes and exponents: every prime
 // dividing a or b, ascending, with the larger of its two exponents; both arrays
 // ended by a 0 (at most 18 entries). The empty list when a == b == 1.
 // Preconditions: as for factorize; a >= 1, b >= 1.
-void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
-               const DivisorTable& divisors, FactorArray primes,
-               FactorArray exponents);
+void merge_lcm(std::int32_t a, std::int32_t b, const FactorTables& tables,
+               FactorArray primes, FactorArray exponents);
 
 // Returns: y when y >= x, else x.
 std::int32_t larger_of(std::int32_t x, std::int32_t y);

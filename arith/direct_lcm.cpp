@@ -66,4 +66,9 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
   return quotient < INPUT_LIMIT ? smaller * quotient : 0;
 }
 
+std::int64_t exact_lcm(std::int32_t a, std::int32_t b) {
+  // a / gcd and b are both below 2^31, so their product is below 2^62.
+  return std::int64_t{a / gcd(a, b)} * b;
+}
+
 }  // namespace lcm

@@ -279,10 +279,14 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
   divisors.first_square[DIVISOR_BLOCKS] = std::numeric_limits<std::uint32_t>::max();
 }
 
-std::int32_t factorize(const PrimeTable& table, const DivisorTable& divisors,
-                       FactorArray primes, FactorArray exponents,
-                       std::int32_t value) {
-  return factorize_into(table, divisors, primes.first<NUMBER_FACTOR_SLOTS>(),
+void build_factor_tables(FactorTables& tables) {
+  build_prime_table(tables.primes);
+  build_divisor_table(tables.primes, tables.divisors);
+}
+
+std::int32_t factorize(const FactorTables& tables, FactorArray primes,
+                       FactorArray exponents, std::int32_t value) {
+  return factorize_into(tables, primes.first<NUMBER_FACTOR_SLOTS>(),
                         exponents.first<NUMBER_FACTOR_SLOTS>(), value);
 }
 
@@ -292,9 +296,9 @@ namespace {
 // The arrays' extent is fixed: passed as (pointer, size) pairs they measurably
 // slowed the walk below.
 template <typename Blocks>
-std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& divisors,
-                                 NumberFactorArray primes, NumberFactorArray exponents,
-                                 std::int32_t value) {
+std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray primes,
+                                 NumberFactorArray exponents, std::int32_t value) {
+  const DivisorTable& divisors = tables.divisors;
   // The primality test needs what is left odd and above 2: it is tested only
   // when at least the square of a block's first prime.
   static_assert(Blocks::FIRST_PROOF_BLOCK >= 0);
@@ -334,7 +338,7 @@ std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& di
             left *= inverse;
             ++exponent;
           } while (left * inverse <= limit);
-          emit(table[slot], exponent);
+          emit(tables.primes[slot], exponent);
         }
         untested = true;
       }
@@ -357,32 +361,31 @@ std::int32_t factorize_by_blocks(const PrimeTable& table, const DivisorTable& di
 // Each copy is flattened, so that the walk and its block test are compiled
 // together for the copy's instruction set.
 [[gnu::target("avx512f"), gnu::flatten]] std::int32_t factorize_avx512(
-    const PrimeTable& table, const DivisorTable& divisors, NumberFactorArray primes,
-    NumberFactorArray exponents, std::int32_t value) {
-  return factorize_by_blocks<Avx512Blocks>(table, divisors, primes, exponents, value);
+    const FactorTables& tables, NumberFactorArray primes, NumberFactorArray exponents,
+    std::int32_t value) {
+  return factorize_by_blocks<Avx512Blocks>(tables, primes, exponents, value);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] std::int32_t factorize_avx2(
-    const PrimeTable& table, const DivisorTable& divisors, NumberFactorArray primes,
-    NumberFactorArray exponents, std::int32_t value) {
-  return factorize_by_blocks<Avx2Blocks>(table, divisors, primes, exponents, value);
+    const FactorTables& tables, NumberFactorArray primes, NumberFactorArray exponents,
+    std::int32_t value) {
+  return factorize_by_blocks<Avx2Blocks>(tables, primes, exponents, value);
 }
 #endif
 
 }  // namespace
 
-std::int32_t factorize_into(const PrimeTable& table, const DivisorTable& divisors,
-                            NumberFactorArray primes, NumberFactorArray exponents,
-                            std::int32_t value) {
+std::int32_t factorize_into(const FactorTables& tables, NumberFactorArray primes,
+                            NumberFactorArray exponents, std::int32_t value) {
 #if defined(LCM_HAVE_X86_DISPATCH)
   if (__builtin_cpu_supports("avx512f")) {
-    return factorize_avx512(table, divisors, primes, exponents, value);
+    return factorize_avx512(tables, primes, exponents, value);
   }
   if (__builtin_cpu_supports("avx2")) {
-    return factorize_avx2(table, divisors, primes, exponents, value);
+    return factorize_avx2(tables, primes, exponents, value);
   }
 #endif
-  return factorize_by_blocks<BaselineBlocks>(table, divisors, primes, exponents, value);
+  return factorize_by_blocks<BaselineBlocks>(tables, primes, exponents, value);
 }
 
 }  // namespace lcm

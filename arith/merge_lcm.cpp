@@ -8,9 +8,8 @@ namespace lcm {
 
 std::int32_t larger_of(std::int32_t x, std::int32_t y) { return y >= x ? y : x; }
 
-void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
-               const DivisorTable& divisors, FactorArray primes,
-               FactorArray exponents) {
+void merge_lcm(std::int32_t a, std::int32_t b, const FactorTables& tables,
+               FactorArray primes, FactorArray exponents) {
   // Each number's own factorisation needs no more than its distinct primes
   // and the terminating 0, not a whole table's worth of slots.
   struct Factors {
@@ -20,9 +19,9 @@ void merge_lcm(std::int32_t a, std::int32_t b, const PrimeTable& table,
   Factors first;
   Factors second;
   const std::int32_t first_count =
-      factorize_into(table, divisors, first.primes, first.exponents, a);
+      factorize_into(tables, first.primes, first.exponents, a);
   const std::int32_t second_count =
-      factorize_into(table, divisors, second.primes, second.exponents, b);
+      factorize_into(tables, second.primes, second.exponents, b);
 
   // The lists end by their counts, not by a sentinel prime: a remainder prime
   // of a number above END_MARKER may itself exceed any sentinel below 2^31.

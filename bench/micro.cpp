@@ -76,7 +76,7 @@ void BM_factorize(benchmark::State& state) {
   const auto value = static_cast<std::int32_t>(state.range(0));
   FactorList list;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables().primes, tables().divisors, list.primes, list.exponents, value));
+    benchmark::DoNotOptimize(factorize(tables(), list.primes, list.exponents, value));
     benchmark::ClobberMemory();
   }
 }
@@ -89,7 +89,7 @@ void BM_factorize_uniform(benchmark::State& state) {
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables().primes, tables().divisors, list.primes, list.exponents, values[i]));
+    benchmark::DoNotOptimize(factorize(tables(), list.primes, list.exponents, values[i]));
     i = (i + 1) & (values.size() - 1);
   }
 }
@@ -116,7 +116,7 @@ void BM_merge_lcm(benchmark::State& state) {
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    merge_lcm(values[i], values[i + 1], tables().primes, tables().divisors, list.primes, list.exponents);
+    merge_lcm(values[i], values[i + 1], tables(), list.primes, list.exponents);
     benchmark::DoNotOptimize(list.primes.data());
     i = (i + 2) & (values.size() - 1);
   }
@@ -135,7 +135,7 @@ void BM_print_factorization(benchmark::State& state) {
   std::vector<std::array<std::int32_t, 2 * SLOTS>> answers(LINES);
   FactorList list;
   for (std::size_t line = 0; line < LINES; ++line) {
-    merge_lcm(values[2 * line], values[2 * line + 1], tables().primes, tables().divisors,
+    merge_lcm(values[2 * line], values[2 * line + 1], tables(),
               list.primes, list.exponents);
     std::copy_n(list.primes.begin(), SLOTS, answers[line].begin());
     std::copy_n(list.exponents.begin(), SLOTS, answers[line].begin() + SLOTS);

@@ -1,18 +1,39 @@
 # SPDX-License-Identifier: MIT
 # Writes the changes of CHANGELOG.md in the format of a Debian changelog, which
 # a package must carry: each "## VERSION (YYYY-MM-DD)" section becomes an entry
-# whose "- " items become its bullets, signed by maintainer on that day.
+# whose "- " items become its bullets, signed by maintainer on that day. The
+# signatures must grow newer from entry to entry, so releases of one day are
+# signed an hour apart: the day's first at 00:00, the next at 01:00.
 function(lcm_debian_changelog markdown output maintainer)
   file(STRINGS ${markdown} lines)
+  set(release_pattern "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+  set(dates "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "${release_pattern}")
+      list(APPEND dates "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
+    endif()
+  endforeach()
   set(entries "")
   set(entry "")
   set(trailer "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+    if(line MATCHES "${release_pattern}")
       string(APPEND entries "${entry}${trailer}")
       set(entry "lcm (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
       lcm_rfc2822_day(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} day)
-      set(trailer "\n -- ${maintainer}  ${day} 00:00:00 +0000\n\n")
+      # dates lists this release and the older ones: the hour is the number
+      # of older releases of the same day.
+      list(POP_FRONT dates date)
+      set(hour 0)
+      foreach(older IN LISTS dates)
+        if(older STREQUAL date)
+          math(EXPR hour "${hour} + 1")
+        endif()
+      endforeach()
+      if(hour LESS 10)
+        set(hour "0${hour}")
+      endif()
+      set(trailer "\n -- ${maintainer}  ${day} ${hour}:00:00 +0000\n\n")
     elseif(entry AND line MATCHES "^- (.*)$")
       string(APPEND entry "  * ${CMAKE_MATCH_1}\n")
     elseif(entry AND line MATCHES "^  +(.*)$")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "arith/arith.hpp"
+#include "dialogue/answers.hpp"
 #include "dialogue/streams.hpp"
 
 namespace lcm {
@@ -14,37 +15,39 @@ inline constexpr char GREETING[] =
     "(Input two zeros to terminate program)\n"
     "\n";
 inline constexpr char PROMPT[] = "Input the two numbers separated by a comma\n";
-inline constexpr char NOT_POSITIVE[] =
-    "Please do not use negative numbers or a single zero\n";
-inline constexpr char TOO_LARGE[] = "Please use numbers no larger than 2147483647\n";
-inline constexpr char NOT_A_PAIR[] =
-    "Please input two whole numbers separated by a comma, such as 12,18\n";
 
-enum class DialogueEnd {
+enum class RunEnd {
   finished,      // the pair 0,0 or the end of input; all output written
   read_failed,   // the input could not be read
   write_failed,  // the output could not be written
 };
 
-struct DialogueOutcome {
-  DialogueEnd end;
-  int error;  // errno value of the failure, 0 when finished
+// How a run of the dialogue, or of the answer lines, ended.
+struct RunOutcome {
+  RunEnd end;
+  int error;             // errno value of the failure, 0 when finished
+  bool refused = false;  // a pair was refused where that sets the exit status
 };
 
 // Runs the whole dialogue: builds the tables, then converses.
 // Returns: how the run ended.
-DialogueOutcome run_dialogue(ByteSource input, ByteSink output);
+RunOutcome run_dialogue(AnswerForm form, ByteSource input, ByteSink output);
 
-// Greets, then reads pairs from input and writes every prompt and answer to
-// output, which is flushed whenever reading is about to wait.
-// Returns: how the run ended.
-// Preconditions: table and divisors were filled by build_prime_table and
-// build_divisor_table.
-DialogueOutcome converse(const PrimeTable& table, const DivisorTable& divisors,
-                         ByteSource input, ByteSink output);
+// Greets, then reads pairs from input and writes every prompt, answer (in
+// form) and refusal to output, which is flushed whenever reading is about to
+// wait.
+// Returns: how the run ended; refusals are part of the dialogue, not a
+// failure, and leave refused false.
+// Preconditions: tables was filled by build_factor_tables.
+RunOutcome converse(const FactorTables& tables, AnswerForm form, ByteSource input,
+                    ByteSink output);
+
+// Returns: how a run that read from in and wrote to out ended, once out is
+// flushed: a read failure first, then a write failure.
+RunOutcome finish(Reader& in, Writer& out);
 
 // Writes one line naming the failure of outcome to errors, if any.
-// Returns: the process exit status, 0 when finished, 1 after a failure.
-int report_outcome(DialogueOutcome outcome, ByteSink errors);
+// Returns: the process exit status: 1 after a failure or a refusal, else 0.
+int report_outcome(RunOutcome outcome, ByteSink errors);
 
 }  // namespace lcm

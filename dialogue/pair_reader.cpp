@@ -18,11 +18,17 @@ bool is_space(int byte) {
 
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
+// Consumes the byte that peek returned, counting it when it ends a line.
+void consume(Reader& in, int byte) {
+  in.line += byte == '\n' ? 1 : 0;
+  advance(in);
+}
+
 // Returns: the first byte that is not white space, unconsumed.
 int skip_space(Reader& in) {
   int byte = peek(in);
   while (is_space(byte)) {
-    advance(in);
+    consume(in, byte);
     byte = peek(in);
   }
   return byte;
@@ -105,12 +111,13 @@ NumberRead read_number(Reader& in) {
   return {true, negative ? -value : value};
 }
 
-}  // namespace
-
-PairRead read_pair(Reader& in) {
-  constexpr PairRead malformed{PairStatus::malformed, 0, 0};
-  if (skip_space(in) == END_OF_INPUT) {
-    return {PairStatus::end, 0, 0};
+// Reads a pair up to the last digit of its second number.
+PairRead read_numbers(Reader& in) {
+  const int start = skip_space(in);
+  const std::size_t line = in.line;
+  const PairRead malformed{PairStatus::malformed, 0, 0, line};
+  if (start == END_OF_INPUT) {
+    return {PairStatus::end, 0, 0, line};
   }
   const NumberRead first = read_number(in);
   if (!first.ok || peek(in) != ',') {
@@ -122,19 +129,44 @@ PairRead read_pair(Reader& in) {
   if (!second.ok) {
     return malformed;
   }
-  if (peek(in) != END_OF_INPUT) {
-    advance(in);
-  }
-  return {PairStatus::pair, first.value, second.value};
+  return {PairStatus::pair, first.value, second.value, line};
 }
 
-void skip_line(Reader& in) {
-  for (int byte = peek(in); byte != END_OF_INPUT; byte = peek(in)) {
-    advance(in);
-    if (byte == '\n') {
-      return;
+// A read that met a failure reports it, whatever it had read by then: the
+// failed read may have cut a pair or a number short.
+PairRead unless_failed(const Reader& in, const PairRead& read) {
+  return failed(in) ? PairRead{PairStatus::failed, 0, 0, read.line} : read;
+}
+
+}  // namespace
+
+PairRead read_pair(Reader& in) {
+  const PairRead read = read_numbers(in);
+  if (read.status == PairStatus::pair) {
+    if (const int byte = peek(in); byte != END_OF_INPUT) {
+      consume(in, byte);
     }
   }
+  return unless_failed(in, read);
+}
+
+PairRead read_only_pair(Reader& in) {
+  PairRead read = read_numbers(in);
+  if (read.status == PairStatus::end ||
+      (read.status == PairStatus::pair && peek(in) != END_OF_INPUT)) {
+    read = {PairStatus::malformed, 0, 0, read.line};
+  }
+  return unless_failed(in, read);
+}
+
+bool skip_line(Reader& in) {
+  for (int byte = peek(in); byte != END_OF_INPUT; byte = peek(in)) {
+    consume(in, byte);
+    if (byte == '\n') {
+      return true;
+    }
+  }
+  return !failed(in);
 }
 
 }  // namespace lcm

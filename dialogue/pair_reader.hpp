@@ -5,6 +5,7 @@
 // and one character after the second number discarded, whatever it is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dialogue/streams.hpp"
@@ -14,7 +15,9 @@ namespace lcm {
 enum class PairStatus {
   pair,       // both numbers read
   malformed,  // the input does not fit; the offending byte is not consumed
-  end,        // the input ended (or failed) before the first byte of a pair
+  end,        // the input ended before the first byte of a pair
+  failed,     // reading failed (see Reader::state) before the pair was whole;
+              // whatever was read of it may have gone on, so it is dropped
 };
 
 // Numbers are kept saturated at +-NUMBER_CAP: wide enough to tell any value
@@ -22,22 +25,29 @@ enum class PairStatus {
 inline constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 32;
 
 // The outcome of one read. first and second hold the pair's numbers when
-// status is pair, and 0 otherwise.
+// status is pair, and 0 otherwise. line is the number of the line on which
+// the pair, or what stands in its place, begins.
 struct PairRead {
   PairStatus status;
   std::int64_t first;
   std::int64_t second;
+  std::size_t line;
 };
 
-// Reads the next pair from in.
+// Reads the next pair from in, and drops the one character after it.
 // Returns: pair with both numbers; malformed when a byte (or the end of input)
 // stands where the pattern needs something else; end when the input ends
-// before the first byte of a pair. A read error counts as the end of input;
-// in.error tells it apart.
+// before the first byte of a pair; failed when reading failed first.
 PairRead read_pair(Reader& in);
+
+// Reads a pair that must make up the whole of in's input: nothing may follow
+// the second number, and empty input is malformed too.
+// Returns: pair, malformed or failed, as read_pair.
+PairRead read_only_pair(Reader& in);
 
 // Consumes the rest of the current input line, up to and including its line
 // end (or up to the end of input).
-void skip_line(Reader& in);
+// Returns: false when reading failed before the line end.
+bool skip_line(Reader& in);
 
 }  // namespace lcm

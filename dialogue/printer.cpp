@@ -5,13 +5,15 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace lcm {
 namespace {
 
-// Decimal digits of the widest 31-bit value.
+// Decimal digits of the widest 31-bit value, and of the widest 64-bit one.
 constexpr std::size_t DIGITS = 10;
+constexpr std::size_t WIDE_DIGITS = 20;
 
 // Bytes that write_number may store, whatever the number's length: its
 // digits, then scratch that the next write overwrites or that is never
@@ -68,20 +70,19 @@ char* write_below_100(char* at, std::uint32_t value) {
   return at + width;
 }
 
-// Returns: the end of the decimal form of value written at at, which has
-// room for NUMBER_ROOM bytes.
-// Preconditions: value > 0.
+// Returns: the end of the decimal form of v written at at, which has room
+// for NUMBER_ROOM bytes.
+// Preconditions: v > 0.
 // Answers mix numbers of every length, so instead of a loop per digit, whose
 // exit the processor cannot predict, the digits are formed in a register and
 // stored at once: the only branches are on whether there are fewer than
 // three (exponents and the smallest primes) or more than eight.
-char* write_number(char* at, std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
+char* write_number(char* at, std::uint32_t v) {
   if (v < 100) {
     return write_below_100(at, v);
   }
   if (v >= 100000000) {
-    at = write_below_100(at, v / 100000000);  // 1 to 21
+    at = write_below_100(at, v / 100000000);  // 1 to 42
     const std::uint64_t word = eight_digits(v % 100000000);
     std::memcpy(at, &word, sizeof word);
     return at + sizeof word;
@@ -98,20 +99,67 @@ char* write_number(char* at, std::int32_t value) {
   return at + digits;
 }
 
+// Returns: the end of the decimal form of v written at at, which has room
+// for WIDE_DIGITS bytes.
+// Preconditions: v > 0.
+char* write_wide_number(char* at, std::uint64_t v) {
+  constexpr std::uint64_t TEN_TO_THE_8 = 100000000;
+  if (v <= std::numeric_limits<std::uint32_t>::max()) {
+    return write_number(at, static_cast<std::uint32_t>(v));
+  }
+  // The leading digits, then each run of eight below them, zeros included.
+  const bool two_runs = v >= TEN_TO_THE_8 * TEN_TO_THE_8;
+  const std::uint64_t runs = two_runs ? TEN_TO_THE_8 * TEN_TO_THE_8 : TEN_TO_THE_8;
+  at = write_number(at, static_cast<std::uint32_t>(v / runs));  // below 2^32 either way
+  std::uint64_t rest = v % runs;
+  for (std::uint64_t run = runs / TEN_TO_THE_8; run > 0; run /= TEN_TO_THE_8) {
+    const std::uint64_t word = eight_digits(static_cast<std::uint32_t>(rest / run));
+    rest %= run;
+    std::memcpy(at, &word, sizeof word);
+    at += sizeof word;
+  }
+  return at;
+}
+
+// Returns: the end of the power written at at: prime, then a caret and the
+// exponent when it is above 1.
+char* write_power(char* at, std::int32_t prime, std::int32_t exponent) {
+  at = write_number(at, static_cast<std::uint32_t>(prime));
+  if (exponent > 1) {
+    *at++ = '^';
+    at = write_number(at, static_cast<std::uint32_t>(exponent));
+  }
+  return at;
+}
+
+// Room for " x ", a prime power and scratch after it.
+constexpr std::size_t POWER_ROOM = sizeof " x ^" - 1 + DIGITS + NUMBER_ROOM;
+static_assert(POWER_ROOM <= OUTPUT_BLOCK);
+
+// Writes the prime powers of a non-empty list, joined by " x ". Room is
+// reserved per power, as a list may be longer than a block.
+void write_powers(Writer& out, ConstFactorArray primes, ConstFactorArray exponents) {
+  commit(out, write_power(reserve(out, POWER_ROOM), primes[0], exponents[0]));
+  for (std::size_t i = 1; primes[i] != 0; ++i) {
+    char* at = write_text(reserve(out, POWER_ROOM), " x ");
+    commit(out, write_power(at, primes[i], exponents[i]));
+  }
+}
+
 }  // namespace
 
 void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
-                          std::int32_t n) {
+                          std::int64_t n) {
   // The whole line is reserved at once.
-  constexpr std::size_t ROOM = sizeof "LCM(,)=\n\n" - 1 + 2 * DIGITS + NUMBER_ROOM;
+  constexpr std::size_t ROOM = sizeof "LCM(,)=\n\n" - 1 + 2 * DIGITS + WIDE_DIGITS;
   static_assert(ROOM <= OUTPUT_BLOCK);
   char* at = reserve(out, ROOM);
   at = write_text(at, "LCM(");
-  at = write_number(at, a);
+  at = write_number(at, static_cast<std::uint32_t>(a));
   *at++ = ',';
-  at = write_number(at, b);
+  at = write_number(at, static_cast<std::uint32_t>(b));
   at = write_text(at, ")=");
-  at = write_number(at, n);
+  at = write_wide_number(at, static_cast<std::uint64_t>(n));
   at = write_text(at, "\n\n");
   commit(out, at);
 }
@@ -122,22 +170,29 @@ void print_factorization(Writer& out, ConstFactorArray primes,
     put(out, "No number\n");
     return;
   }
-  // Room is reserved per prime power, as a list may be longer than a block.
-  constexpr std::size_t ROOM = sizeof " x ^" - 1 + DIGITS + NUMBER_ROOM;
-  static_assert(ROOM <= OUTPUT_BLOCK);
-  for (std::size_t i = 0; primes[i] != 0; ++i) {
-    char* at = reserve(out, ROOM);
-    if (i > 0) {
-      at = write_text(at, " x ");
-    }
-    at = write_number(at, primes[i]);
-    if (exponents[i] > 1) {
-      *at++ = '^';
-      at = write_number(at, exponents[i]);
-    }
-    commit(out, at);
-  }
+  write_powers(out, primes, exponents);
   put(out, "\n\n");
+}
+
+void print_pair(Writer& out, std::int32_t a, std::int32_t b) {
+  constexpr std::size_t ROOM = sizeof "LCM(,)=" - 1 + DIGITS + NUMBER_ROOM;
+  char* at = write_text(reserve(out, ROOM), "LCM(");
+  at = write_number(at, static_cast<std::uint32_t>(a));
+  *at++ = ',';
+  at = write_number(at, static_cast<std::uint32_t>(b));
+  commit(out, write_text(at, ")="));
+}
+
+void print_number(Writer& out, std::int64_t n) {
+  commit(out, write_wide_number(reserve(out, WIDE_DIGITS), static_cast<std::uint64_t>(n)));
+}
+
+void print_factors(Writer& out, ConstFactorArray primes, ConstFactorArray exponents) {
+  if (primes[0] == 0) {
+    put(out, "1");
+    return;
+  }
+  write_powers(out, primes, exponents);
 }
 
 }  // namespace lcm

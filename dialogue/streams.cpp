@@ -33,23 +33,34 @@ char* reserve_after_flush(Writer& out) {
 }
 
 int peek_after_refill(Reader& in) {
-  if (in.at_end) {
+  if (in.state != InputState::open) {
     return END_OF_INPUT;
   }
   if (in.pending_output != nullptr && !flush(*in.pending_output)) {
-    in.at_end = true;
+    in.state = InputState::output_failed;
     return END_OF_INPUT;
   }
   const std::ptrdiff_t got = in.source.read(in.source.context, in.buffer);
   in.position = 0;
   in.length = 0;
   if (got <= 0) {
-    in.at_end = true;
+    in.state = got < 0 ? InputState::read_failed : InputState::ended;
     in.error = got < 0 ? static_cast<int>(-got) : 0;
     return END_OF_INPUT;
   }
   in.length = static_cast<std::size_t>(got);
   return static_cast<unsigned char>(in.buffer[0]);
+}
+
+ByteSource source_of_text(TextSource& source) {
+  return {[](void* context, std::span<char> into) -> std::ptrdiff_t {
+            auto& self = *static_cast<TextSource*>(context);
+            const std::size_t n = std::min(into.size(), self.text.size() - self.position);
+            std::copy_n(self.text.data() + self.position, n, into.data());
+            self.position += n;
+            return static_cast<std::ptrdiff_t>(n);
+          },
+          &source};
 }
 
 }  // namespace lcm

@@ -95,6 +95,15 @@ inline void commit(Writer& out, const char* end) {
 // Returns: true when all output so far has reached the sink.
 bool flush(Writer& out);
 
+// Whether a Reader goes on reading, and if not, why.
+enum class InputState {
+  open,           // more input may come
+  ended,          // the source reported the end of input
+  read_failed,    // the source failed; Reader::error holds its errno value
+  output_failed,  // pending output could not be written: nobody would see
+                  // the answers to more input
+};
+
 // Input read in blocks. Before it asks its source for more, which may block,
 // it flushes pending_output so that a person or a program waiting on the other
 // side sees every prompt and answer written so far.
@@ -104,12 +113,29 @@ struct Reader {
       : source(from), pending_output(pending) {}
   ByteSource source;
   Writer* pending_output;
-  bool at_end = false;
-  int error = 0;  // errno value of a failed read; input then counts as ended
+  InputState state = InputState::open;
+  int error = 0;  // errno value of a failed read
+  // The number of the line being read, counted from 1: one more than the
+  // line ends consumed so far, which the pair reader counts as it consumes
+  // them.
+  std::size_t line = 1;
   std::size_t position = 0;
   std::size_t length = 0;
   std::array<char, INPUT_BLOCK> buffer;
 };
+
+// Returns: whether in stopped reading on a failure rather than at the end.
+inline bool failed(const Reader& in) {
+  return in.state == InputState::read_failed || in.state == InputState::output_failed;
+}
+
+// Returns: a source that hands out text and then reports the end of input.
+// text must outlive the source; position is where the next read starts.
+struct TextSource {
+  std::string_view text;
+  std::size_t position = 0;
+};
+ByteSource source_of_text(TextSource& source);
 
 inline constexpr int END_OF_INPUT = -1;
 
@@ -117,8 +143,8 @@ inline constexpr int END_OF_INPUT = -1;
 int peek_after_refill(Reader& in);
 
 // Returns: the next input byte (0 to 255) without consuming it, or
-// END_OF_INPUT at the end of input, after a read error, or once pending output
-// can no longer be written (nobody would see the answers).
+// END_OF_INPUT once in.state is no longer open: at the end of input, after a
+// read error, or once pending output can no longer be written.
 inline int peek(Reader& in) {
   if (in.position < in.length) {
     return static_cast<unsigned char>(in.buffer[in.position]);

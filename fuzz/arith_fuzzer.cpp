@@ -37,7 +37,7 @@ std::int32_t positive(const std::uint8_t* bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const testing::Tables& tables = testing::tables();
+  const FactorTables& tables = testing::tables();
   static FactorList list;
   for (std::size_t at = 0; at + 8 <= size; at += 8) {
     const std::int32_t a = positive(data + at);
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t truth = std::lcm(std::int64_t{a}, std::int64_t{b});
     for (const std::int32_t value : {a, b}) {
       const std::int32_t count =
-          factorize(tables.primes, tables.divisors, list.primes, list.exponents, value);
+          factorize(tables, list.primes, list.exponents, value);
       expect(oracle::check_factorization(list.primes, list.exponents, count, value), a, b);
     }
-    merge_lcm(a, b, tables.primes, tables.divisors, list.primes, list.exponents);
+    merge_lcm(a, b, tables, list.primes, list.exponents);
     expect(oracle::check_factorization(list.primes, list.exponents,
                                        oracle::length_of(list.primes), truth),
            a, b);

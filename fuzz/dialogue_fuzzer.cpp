@@ -28,13 +28,11 @@ using fuzzing::fail;
 // output. Each chunk size keeps its sink between runs, so that its capacity is
 // reused rather than allocated afresh on every execution.
 std::string_view run(std::string_view input, std::size_t chunk, testing::MemorySink& sink) {
-  const testing::Tables& tables = testing::tables();
   sink.written.clear();
   testing::MemorySource source{.data = input, .chunk = chunk};
-  const DialogueOutcome outcome = converse(tables.primes, tables.divisors,
-                                           testing::source_of(source),
-                                           testing::sink_of(sink));
-  if (outcome.end != DialogueEnd::finished) fail("run did not finish", 0);
+  const RunOutcome outcome = converse(testing::tables(), AnswerForm::guarded,
+                                      testing::source_of(source), testing::sink_of(sink));
+  if (outcome.end != RunEnd::finished) fail("run did not finish", 0);
   return sink.written;
 }
 

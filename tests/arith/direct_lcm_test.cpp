@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
@@ -109,6 +110,23 @@ TEST(DirectLcm, AnyNonZeroAnswerIsTheLcmAcrossThe32BitRange) {
     if (n != 0) {
       ASSERT_EQ(n, truth) << a << "," << b;
     }
+  }
+}
+
+TEST(ExactLcm, AgreesWithStandardLcmAcrossThe32BitRange) {
+  const std::int32_t edges[] = {1, 2, 46339, 46340, 65536, 2147483646, 2147483647};
+  for (const std::int32_t a : edges) {
+    for (const std::int32_t b : edges) {
+      EXPECT_EQ(exact_lcm(a, b), std::lcm(std::int64_t{a}, std::int64_t{b})) << a << "," << b;
+    }
+  }
+  std::mt19937 random(62);
+  std::uniform_int_distribution<std::int32_t> any(1, 2147483647);
+  for (int i = 0; i < 100000; ++i) {
+    const std::int32_t a = any(random);
+    // Every size of the second number, so every ratio between the two.
+    const std::int32_t b = std::max(1, any(random) >> (i % 31));
+    ASSERT_EQ(exact_lcm(a, b), std::lcm(std::int64_t{a}, std::int64_t{b})) << a << "," << b;
   }
 }
 

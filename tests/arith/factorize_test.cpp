@@ -19,8 +19,8 @@ class Factorize : public ::testing::Test {
   std::int32_t run(std::int32_t value) {
     list_.primes.fill(-1);
     list_.exponents.fill(-1);
-    const testing::Tables& tables = testing::tables();
-    return factorize(tables.primes, tables.divisors, list_.primes,
+    const FactorTables& tables = testing::tables();
+    return factorize(tables, list_.primes,
                      list_.exponents, value);
   }
 

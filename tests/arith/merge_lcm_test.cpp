@@ -19,8 +19,8 @@ class MergeLcm : public ::testing::Test {
   std::int32_t run(std::int32_t a, std::int32_t b) {
     list_.primes.fill(-1);
     list_.exponents.fill(-1);
-    const testing::Tables& tables = testing::tables();
-    merge_lcm(a, b, tables.primes, tables.divisors, list_.primes,
+    const FactorTables& tables = testing::tables();
+    merge_lcm(a, b, tables, list_.primes,
               list_.exponents);
     return oracle::length_of(list_.primes);
   }

@@ -19,7 +19,7 @@ const std::string kGreeting =
 const std::string kPrompt = "Input the two numbers separated by a comma\n";
 
 struct DialogueRun {
-  DialogueOutcome outcome;
+  RunOutcome outcome;
   std::string output;
   testing::MemorySource source;
 };
@@ -30,14 +30,14 @@ DialogueRun run(std::string_view input, std::size_t chunk = static_cast<std::siz
   testing::MemorySink sink;
   result.source = {.data = input, .chunk = chunk, .fail_with = read_error,
                    .observed = &sink};
-  result.outcome = run_dialogue(testing::source_of(result.source), testing::sink_of(sink));
+  result.outcome = run_dialogue(AnswerForm::guarded, testing::source_of(result.source), testing::sink_of(sink));
   result.output = sink.written;
   return result;
 }
 
 TEST(Dialogue, AnswersTheSampleSession) {
   const DialogueRun r = run("12,18\n-4,6\n46340,46339\n0,0\n");
-  EXPECT_EQ(r.outcome.end, DialogueEnd::finished);
+  EXPECT_EQ(r.outcome.end, RunEnd::finished);
   EXPECT_EQ(r.output, kGreeting + kPrompt + "LCM(12,18)=36\n\n" + kPrompt +
                           "Please do not use negative numbers or a single zero\n" +
                           kPrompt + "2^2 x 5 x 7 x 149 x 311 x 331\n\n" + kPrompt);
@@ -85,7 +85,7 @@ TEST(Dialogue, AReadErrorAnswersOnlyThePairsReadWhole) {
   for (const Case& c : cases) {
     for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
       const DialogueRun r = run(c.input, chunk, EIO);
-      EXPECT_EQ(r.outcome.end, DialogueEnd::read_failed) << c.input;
+      EXPECT_EQ(r.outcome.end, RunEnd::read_failed) << c.input;
       EXPECT_EQ(r.outcome.error, EIO) << c.input;
       EXPECT_EQ(r.output, kGreeting + kPrompt + c.answered)
           << c.input << " in reads of " << chunk;
@@ -96,23 +96,23 @@ TEST(Dialogue, AReadErrorAnswersOnlyThePairsReadWhole) {
 TEST(Dialogue, AWriteErrorStopsTheRunWithoutReadingOn) {
   testing::MemorySink sink{.fail_with = ENOSPC};
   testing::MemorySource source{.data = "12,18\n1,2\n"};
-  const DialogueOutcome outcome =
-      run_dialogue(testing::source_of(source), testing::sink_of(sink));
-  EXPECT_EQ(outcome.end, DialogueEnd::write_failed);
+  const RunOutcome outcome =
+      run_dialogue(AnswerForm::guarded, testing::source_of(source), testing::sink_of(sink));
+  EXPECT_EQ(outcome.end, RunEnd::write_failed);
   EXPECT_EQ(outcome.error, ENOSPC);
   EXPECT_EQ(source.reads, 0);
 }
 
 TEST(ReportOutcome, NamesTheFailureAndGivesTheStatus) {
   struct Case {
-    DialogueOutcome outcome;
+    RunOutcome outcome;
     int status;
     std::string message;
   };
   const Case cases[] = {
-      {{DialogueEnd::finished, 0}, 0, ""},
-      {{DialogueEnd::read_failed, EISDIR}, 1, "lcm: cannot read standard input: Is a directory\n"},
-      {{DialogueEnd::write_failed, ENOSPC}, 1,
+      {{RunEnd::finished, 0}, 0, ""},
+      {{RunEnd::read_failed, EISDIR}, 1, "lcm: cannot read standard input: Is a directory\n"},
+      {{RunEnd::write_failed, ENOSPC}, 1,
        "lcm: cannot write standard output: No space left on device\n"},
   };
   for (const Case& c : cases) {

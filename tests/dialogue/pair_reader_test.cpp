@@ -141,13 +141,88 @@ TEST(PairReader, LinesLongerThanTheBufferAreSkippedWhole) {
   EXPECT_EQ(read_all(junk, static_cast<std::size_t>(-1)), "bad(x) 4,6 end");
 }
 
-TEST(PairReader, AReadErrorEndsTheInput) {
-  testing::MemorySource source{.data = "12,18\n3,", .fail_with = 5};
-  auto in = std::make_unique<Reader>(testing::source_of(source));
-  EXPECT_EQ(read_pair(*in).status, PairStatus::pair);
-  EXPECT_EQ(read_pair(*in).status, PairStatus::malformed);
-  EXPECT_EQ(in->error, 5);
-  EXPECT_EQ(read_pair(*in).status, PairStatus::end);
+// A failed read fails the pair it cuts short, whatever was read of it (the
+// pair could have gone on), and every read after it.
+TEST(PairReader, AReadErrorFailsThePairItCutsShort) {
+  struct FailureCase {
+    std::string_view before;  // what arrives before the failure
+    std::string_view statuses;
+  };
+  const FailureCase cases[] = {
+      {"", "failed failed failed"},
+      {"12,18", "failed failed failed"},
+      {"12,18\n", "pair failed failed"},
+      {"12,18\n3,", "pair failed failed"},
+      {"12,18\n-4", "pair failed failed"},
+      {"x1,2", "malformed skip-failed failed failed"},
+  };
+  for (const FailureCase& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
+      testing::MemorySource source{.data = c.before, .chunk = chunk, .fail_with = 5};
+      auto in = std::make_unique<Reader>(testing::source_of(source));
+      std::string statuses;
+      for (int reads = 0; reads < 3; ++reads) {
+        const PairRead read = read_pair(*in);
+        statuses += statuses.empty() ? "" : " ";
+        switch (read.status) {
+          case PairStatus::pair: statuses += "pair"; break;
+          case PairStatus::malformed:
+            statuses += skip_line(*in) ? "malformed skipped" : "malformed skip-failed";
+            break;
+          case PairStatus::end: statuses += "end"; break;
+          case PairStatus::failed: statuses += "failed"; break;
+        }
+      }
+      EXPECT_EQ(statuses, c.statuses) << c.before << " in reads of " << chunk;
+      EXPECT_EQ(in->state, InputState::read_failed);
+      EXPECT_EQ(in->error, 5);
+    }
+  }
+}
+
+TEST(PairReader, EachReadKnowsTheLineItBeginsOn) {
+  const std::string_view input = "12,18\n\n  \n3,\n5\nx,1\n7,7 8,8\r\n\t9,9";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4}, static_cast<std::size_t>(-1)}) {
+    testing::MemorySource source{.data = input, .chunk = chunk};
+    auto in = std::make_unique<Reader>(testing::source_of(source));
+    std::string lines;
+    for (PairRead read = read_pair(*in); read.status != PairStatus::end; read = read_pair(*in)) {
+      lines += std::to_string(read.line) + (read.status == PairStatus::pair ? " " : "bad ");
+      if (read.status == PairStatus::malformed) skip_line(*in);
+    }
+    EXPECT_EQ(lines, "1 4 6bad 7 7 8 ") << "reads of " << chunk;
+  }
+}
+
+TEST(PairReader, AnArgumentMustBeOneWholePair) {
+  const Case cases[] = {
+      {"12,18", "12,18"},
+      {" \t12,\n 18", "12,18"},
+      {"+12,-0018", "12,-18"},
+      {"0,0", "0,0"},
+      {"99999999999,1", "4294967296,1"},
+      {"12,18 ", "bad"},
+      {"12,18\n", "bad"},
+      {"7,7x", "bad"},
+      {"12;18", "bad"},
+      {"12 ,18", "bad"},
+      {"12,", "bad"},
+      {"", "bad"},
+      {"  ", "bad"},
+      {std::string_view("1,2\0", 4), "bad"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
+      testing::MemorySource source{.data = c.input, .chunk = chunk};
+      auto in = std::make_unique<Reader>(testing::source_of(source));
+      const PairRead read = read_only_pair(*in);
+      EXPECT_EQ(read.status == PairStatus::pair
+                    ? std::to_string(read.first) + "," + std::to_string(read.second)
+                    : read.status == PairStatus::malformed ? "bad" : "other",
+                c.expected)
+          << c.input;
+    }
+  }
 }
 
 }  // namespace

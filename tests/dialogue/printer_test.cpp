@@ -79,6 +79,39 @@ TEST(PrintNumericAnswer, NumbersOfEveryLength) {
   EXPECT_EQ(sink.written, expected);
 }
 
+// The pieces of an answer line: a 64-bit LCM of every length, at each power
+// of ten and around it, printed as std::to_string prints it; the prime powers
+// without a line end, "1" for the empty list.
+TEST(PrintPieces, WideNumbersAndBarePrimePowers) {
+  std::vector<std::int64_t> numbers = {1, 4294967295, 4294967296, 4611686014132420609,
+                                       std::int64_t{2147483647} * 2147483646};
+  std::int64_t power = 1;
+  for (int digits = 1; digits <= 18; ++digits) {
+    power *= 10;
+    for (const std::int64_t near : {power - 1, power, power + 1, power + power / 3}) {
+      numbers.push_back(near);
+    }
+  }
+  testing::MemorySink sink;
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
+  std::string expected;
+  for (const std::int64_t n : numbers) {
+    print_pair(*out, 7, 2147483647);
+    print_number(*out, n);
+    put(*out, "\n");
+    expected += "LCM(7,2147483647)=" + std::to_string(n) + "\n";
+  }
+  FactorList list{};
+  print_factors(*out, list.primes, list.exponents);
+  list.primes = {3, 7};
+  list.exponents = {19, 1};
+  put(*out, ";");
+  print_factors(*out, list.primes, list.exponents);
+  expected += "1;3^19 x 7";
+  flush(*out);
+  EXPECT_EQ(sink.written, expected);
+}
+
 // Answers are written into room reserved in the output block; lines that
 // reach past the end of a block must arrive whole, in order, and once the
 // sink fails nothing more may reach it.

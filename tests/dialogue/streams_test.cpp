@@ -73,6 +73,7 @@ TEST_F(Streams, PendingOutputIsFlushedBeforeEachReadOfInput) {
   ASSERT_EQ(source.seen_at_read.size(), 3U);
   EXPECT_EQ(source.seen_at_read[0], "prompt 1\n");
   EXPECT_EQ(source.seen_at_read[1], "prompt 1\nprompt 2\n");
+  EXPECT_EQ(in->state, InputState::ended);
   EXPECT_EQ(in->error, 0);
 }
 
@@ -83,6 +84,7 @@ TEST_F(Streams, NoReadOnceOutputCannotBeWritten) {
   sink.fail_with = EPIPE;
   EXPECT_EQ(peek(*in), END_OF_INPUT);
   EXPECT_EQ(source.reads, 0);
+  EXPECT_EQ(in->state, InputState::output_failed);
   EXPECT_EQ(out->error, EPIPE);
 }
 
@@ -90,6 +92,7 @@ TEST_F(Streams, AReadErrorIsReportedAsTheEndWithItsCause) {
   testing::MemorySource source{.data = "", .fail_with = EISDIR};
   auto in = std::make_unique<Reader>(testing::source_of(source));
   EXPECT_EQ(peek(*in), END_OF_INPUT);
+  EXPECT_EQ(in->state, InputState::read_failed);
   EXPECT_EQ(in->error, EISDIR);
   EXPECT_EQ(peek(*in), END_OF_INPUT);
   EXPECT_EQ(source.reads, 1);

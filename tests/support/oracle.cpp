@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lcm::oracle {
@@ -104,6 +105,58 @@ std::string check_factorization(ConstFactorArray primes, ConstFactorArray expone
            std::to_string(expected);
   }
   return {};
+}
+
+namespace {
+
+// Returns: the value of a run of decimal digits without a leading zero, or
+// -1 when text is not one or its value exceeds 63 bits.
+std::int64_t decimal(std::string_view text) {
+  if (text.empty() || text.size() > 19 || text[0] == '0') return -1;
+  std::uint64_t value = 0;  // 19 digits fit 64 unsigned bits
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value > INT64_MAX ? -1 : static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+std::string check_lcm_text(std::string_view text, LcmText form, std::int64_t a,
+                           std::int64_t b) {
+  const std::int64_t truth = std::lcm(a, b);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain of +.
+  std::string shown = "'";
+  shown.append(text).append("' for ").append(std::to_string(a)).append(",");
+  shown.append(std::to_string(b)).append(": ");
+  if (form == LcmText::number) {
+    const std::int64_t value = decimal(text);
+    if (value < 0) return shown + "not a decimal number";
+    return value == truth ? "" : shown + "not the LCM " + std::to_string(truth);
+  }
+  if (text == "1") return truth == 1 ? "" : shown + "not the LCM";
+  std::int64_t product = 1;
+  std::int64_t previous = 1;
+  for (std::size_t from = 0;;) {
+    const std::size_t times = text.find(" x ", from);
+    const std::string_view power = text.substr(from, times - from);
+    const std::size_t caret = power.find('^');
+    const std::int64_t prime = decimal(power.substr(0, caret));
+    const std::int64_t exponent =
+        caret == std::string_view::npos ? 1 : decimal(power.substr(caret + 1));
+    if (prime < 0 || exponent < 0) return shown + "not prime powers";
+    if (caret != std::string_view::npos && exponent < 2) return shown + "exponent 1 shown";
+    if (prime <= previous || !is_prime(prime)) return shown + "primes not ascending primes";
+    previous = prime;
+    for (std::int64_t e = 0; e < exponent; ++e) {
+      product *= prime;
+      if (product > truth) return shown + "more than the LCM";
+    }
+    if (times == std::string_view::npos) break;
+    from = times + 3;
+  }
+  return product == truth ? "" : shown + "less than the LCM";
 }
 
 std::int32_t length_of(ConstFactorArray primes) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "arith/arith.hpp"
 
@@ -25,6 +26,17 @@ bool guard_refuses(std::int64_t a, std::int64_t b);
 // that multiplies out to expected in 64 bits; otherwise what is wrong.
 std::string check_factorization(ConstFactorArray primes, ConstFactorArray exponents,
                                 std::int32_t count, std::int64_t expected);
+
+// The two ways an LCM is written.
+enum class LcmText { number, prime_powers };
+
+// Returns: an empty string when text states the LCM of a and b exactly in
+// form: a decimal number without leading zeros, or prime powers as they are
+// printed ("2^4 x 3 x 5^5": distinct ascending primes, a caret only before
+// exponents above 1; "1" for no prime at all); otherwise what is wrong.
+// Preconditions: a >= 1, b >= 1, both below 2^31.
+std::string check_lcm_text(std::string_view text, LcmText form, std::int64_t a,
+                           std::int64_t b);
 
 // Returns: the number of entries before the terminating 0 of primes.
 std::int32_t length_of(ConstFactorArray primes);

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The command line: options in the manner of GNU programs (short ones that
+// may be bundled, long ones that may be abbreviated, "--" ending them, options
+// and pairs in any order), and pairs given as arguments.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "dialogue/answers.hpp"
+
+namespace lcm {
+
+// What the command line asks for.
+enum class Action {
+  dialogue,     // no pairs as arguments: the dialogue on the standard streams
+  arguments,    // answer the pairs given as arguments
+  batch,        // --batch: answer lines for the pairs on standard input
+  help,         // --help
+  version,      // --version
+  usage_error,  // a wrong option or combination; see CommandLine::problem
+};
+
+// What is wrong with a command line.
+enum class UsageProblem {
+  none,
+  unrecognized_option,  // "--bogus": culprit is the whole argument
+  invalid_option,       // "-Z": culprit is the option's one character
+  takes_no_argument,    // "--batch=yes": culprit is "--batch"
+  batch_with_pairs,     // --batch and pairs as arguments together
+};
+
+// The pairs given as arguments: every argument after the program's name that
+// is not an option, in order. An argument is an option when it comes before
+// "--" and starts with "-" followed by anything but a digit; so "-4,6" is a
+// pair, and so is "-".
+struct Operands {
+  std::span<const char* const> args;  // all arguments, options among them
+  std::size_t end_of_options;         // index of the first "--", or args.size()
+};
+
+// Returns: the index of the first operand at index from or after it, or
+// operands.args.size() when there is none.
+std::size_t next_operand(const Operands& operands, std::size_t from);
+
+struct CommandLine {
+  Action action;
+  AnswerForm form;  // the last of --number and --factors given, else guarded
+  Operands operands;
+  UsageProblem problem;
+  std::string_view culprit;  // the option at fault, as UsageProblem says
+};
+
+// Reads the arguments that follow the program's name. Options take effect in
+// order: the first --help, --version or fault decides the action, whatever
+// follows it.
+// Returns: the command line; culprit and operands point into args.
+// Preconditions: every element of args is a NUL-terminated string.
+CommandLine parse_command_line(std::span<const char* const> args);
+
+}  // namespace lcm

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "dialogue/program.hpp"
+
+#include <string_view>
+
+#include "arith/arith.hpp"
+#include "dialogue/command_line.hpp"
+#include "dialogue/dialogue.hpp"
+#include "dialogue/lines.hpp"
+
+#ifndef LCM_VERSION
+#error "the build defines LCM_VERSION, the version of the release"
+#endif
+
+namespace lcm {
+namespace {
+
+constexpr char VERSION[] =
+    "lcm " LCM_VERSION "\n"
+    "Copyright (C) 2026 The lcm developers.\n"
+    "License MIT <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Writes text to output. Returns: the exit status.
+int show(std::string_view text, ByteSink output, ByteSink errors) {
+  Writer out(output);
+  put(out, text);
+  const bool written = flush(out);
+  return report_outcome({written ? RunEnd::finished : RunEnd::write_failed, out.error},
+                        errors);
+}
+
+// Names what is wrong with command on errors, as GNU programs do.
+// Returns: the exit status for a wrong command line.
+int report_usage(const CommandLine& command, ByteSink errors) {
+  Writer err(errors);
+  put(err, "lcm: ");
+  switch (command.problem) {
+    case UsageProblem::invalid_option:
+      put(err, "invalid option -- '");
+      put(err, command.culprit);
+      put(err, "'");
+      break;
+    case UsageProblem::takes_no_argument:
+      put(err, "option '--");
+      put(err, command.culprit);
+      put(err, "' doesn't allow an argument");
+      break;
+    case UsageProblem::batch_with_pairs:
+      put(err, "pairs as arguments cannot be combined with --batch");
+      break;
+    default:
+      put(err, "unrecognized option '");
+      put(err, command.culprit);
+      put(err, "'");
+      break;
+  }
+  put(err, "\nTry 'lcm --help' for more information.\n");
+  flush(err);
+  return 2;
+}
+
+}  // namespace
+
+int run_program(std::span<const char* const> args, ByteSource input, ByteSink output,
+                ByteSink errors) {
+  const CommandLine command = parse_command_line(args);
+  switch (command.action) {
+    case Action::help:
+      return show(HELP, output, errors);
+    case Action::version:
+      return show(VERSION, output, errors);
+    case Action::usage_error:
+      return report_usage(command, errors);
+    case Action::dialogue:
+      return report_outcome(run_dialogue(command.form, input, output), errors);
+    case Action::batch:
+    case Action::arguments:
+      break;
+  }
+  FactorTables tables;
+  build_factor_tables(tables);
+  return report_outcome(
+      command.action == Action::batch
+          ? answer_batch(tables, command.form, input, output, errors)
+          : answer_arguments(tables, command.form, command.operands, output, errors),
+      errors);
+}
+
+}  // namespace lcm

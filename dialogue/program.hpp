@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The whole program: the command line read, then the action it asks for.
+#pragma once
+
+#include <span>
+
+#include "dialogue/streams.hpp"
+
+namespace lcm {
+
+inline constexpr char HELP[] =
+    "Usage: lcm [OPTION]...\n"
+    "  or:  lcm [OPTION]... PAIR...\n"
+    "  or:  lcm --batch [OPTION]...\n"
+    "Compute the least common multiple (LCM) of pairs of natural numbers.\n"
+    "\n"
+    "With no PAIR, hold a dialogue: prompt for a pair on standard input, answer\n"
+    "it, and go on until the pair 0,0 or the end of input.\n"
+    "With PAIRs, answer each on a line of its own, such as LCM(12,18)=36.\n"
+    "\n"
+    "  -b, --batch     read pairs from standard input as the dialogue does, but\n"
+    "                    write only the answer lines, as for PAIRs\n"
+    "  -n, --number    always write the LCM as a decimal number\n"
+    "  -f, --factors   always write the LCM as a product of prime powers\n"
+    "  -h, --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "\n"
+    "A pair is two whole numbers from 1 to 2147483647 joined by a comma: 12,18.\n"
+    "Without -n or -f, an LCM is written as a number when a 32-bit guard accepts\n"
+    "the pair, else as a product of prime powers, such as 2^4 x 3 x 5^5.\n"
+    "Refusals of PAIRs and of --batch input go to standard error.\n"
+    "\n"
+    "Exit status:\n"
+    " 0  every pair answered (in the dialogue, refusals too)\n"
+    " 1  a PAIR or a --batch pair refused, or input or output failed\n"
+    " 2  a wrong option\n"
+    "\n"
+    "Full documentation: man lcm\n";
+
+// Reads the command line args (the arguments after the program's name) and
+// does what it asks, on the given streams.
+// Returns: the process exit status.
+// Preconditions: every element of args is a NUL-terminated string.
+int run_program(std::span<const char* const> args, ByteSource input, ByteSink output,
+                ByteSink errors);
+
+}  // namespace lcm

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialogue/command_line.hpp"
+
+namespace lcm {
+namespace {
+
+// Renders what parse_command_line makes of args: the action, the form and
+// the operands in order, or the problem and its culprit.
+std::string parsed(std::vector<const char*> args) {
+  const CommandLine command = parse_command_line(args);
+  static constexpr const char* ACTIONS[] = {"dialogue", "arguments", "batch",
+                                            "help",     "version",   "usage"};
+  static constexpr const char* FORMS[] = {"guarded", "number", "factors"};
+  static constexpr const char* PROBLEMS[] = {"none", "unrecognized", "invalid",
+                                             "no-argument", "batch-with-pairs"};
+  std::string text = ACTIONS[static_cast<int>(command.action)];
+  if (command.action == Action::usage_error) {
+    return text + " " + PROBLEMS[static_cast<int>(command.problem)] + " " +
+           std::string(command.culprit);
+  }
+  text += std::string(" ") + FORMS[static_cast<int>(command.form)];
+  if (command.action != Action::arguments) return text;
+  for (std::size_t i = next_operand(command.operands, 0); i < args.size();
+       i = next_operand(command.operands, i + 1)) {
+    text += std::string(" [") + args[i] + "]";
+  }
+  return text;
+}
+
+TEST(CommandLine, OptionsFormsAndPairs) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {{}, "dialogue guarded"},
+      {{"-n"}, "dialogue number"},
+      {{"--factors"}, "dialogue factors"},
+      {{"-n", "-f"}, "dialogue factors"},
+      {{"-fn"}, "dialogue number"},
+      {{"--fact", "--num"}, "dialogue number"},
+      {{"--"}, "dialogue guarded"},
+      {{"12,18", "3,50000"}, "arguments guarded [12,18] [3,50000]"},
+      // Options and pairs in any order; a negative number is a pair, as is a
+      // lone "-".
+      {{"12,18", "-f", "-4,6", "-"}, "arguments factors [12,18] [-4,6] [-]"},
+      {{"--", "-n", "--", "x"}, "arguments guarded [-n] [--] [x]"},
+      {{"-n", "--", "--help"}, "arguments number [--help]"},
+      {{""}, "arguments guarded []"},
+      {{"-b"}, "batch guarded"},
+      {{"--batch", "-f"}, "batch factors"},
+      {{"-bn"}, "batch number"},
+      {{"--b"}, "batch guarded"},
+      {{"-b", "--"}, "batch guarded"},
+      {{"--help"}, "help guarded"},
+      {{"-h", "--bogus"}, "help guarded"},
+      {{"-nh"}, "help number"},
+      {{"--h"}, "help guarded"},
+      {{"12,18", "--version", "-Z"}, "version guarded"},
+      {{"--v"}, "version guarded"},
+      {{"--bogus"}, "usage unrecognized --bogus"},
+      {{"--bogus=3"}, "usage unrecognized --bogus=3"},
+      {{"--batches"}, "usage unrecognized --batches"},
+      {{"--=x"}, "usage unrecognized --=x"},
+      {{"--bogus", "--help"}, "usage unrecognized --bogus"},
+      {{"-Z"}, "usage invalid Z"},
+      {{"-nZb"}, "usage invalid Z"},
+      {{"-+4,6"}, "usage invalid +"},
+      {{"-v"}, "usage invalid v"},
+      {{"--batch=yes"}, "usage no-argument batch"},
+      {{"--nu="}, "usage no-argument number"},
+      {{"-b", "12,18"}, "usage batch-with-pairs --batch"},
+      {{"1,2", "--batch"}, "usage batch-with-pairs --batch"},
+      {{"-b", "--", "1,2"}, "usage batch-with-pairs --batch"},
+  };
+  for (const Case& c : cases) {
+    std::string given;
+    for (const char* arg : c.args) given += std::string(" ") + arg;
+    EXPECT_EQ(parsed(c.args), c.expected) << "lcm" << given;
+  }
+}
+
+}  // namespace
+}  // namespace lcm

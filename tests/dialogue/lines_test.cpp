@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialogue/lines.hpp"
+#include "support/memory_streams.hpp"
+#include "support/tables.hpp"
+
+namespace lcm {
+namespace {
+
+const std::string kNotAPair = std::string("Please input two whole numbers separated by a comma, ") +
+                              "such as 12,18\n";
+const std::string kNotPositive = "Please do not use negative numbers or a single zero\n";
+const std::string kTooLarge = "Please use numbers no larger than 2147483647\n";
+
+struct LinesRun {
+  RunOutcome outcome;
+  std::string output, errors;
+  testing::MemorySource source;
+};
+
+LinesRun batch(std::string_view input, AnswerForm form = AnswerForm::guarded,
+               std::size_t chunk = static_cast<std::size_t>(-1), int read_error = 0) {
+  LinesRun run{};
+  testing::MemorySink output;
+  testing::MemorySink errors;
+  run.source = {.data = input, .chunk = chunk, .fail_with = read_error, .observed = &output};
+  run.outcome = answer_batch(testing::tables(), form, testing::source_of(run.source),
+                             testing::sink_of(output), testing::sink_of(errors));
+  run.output = output.written;
+  run.errors = errors.written;
+  return run;
+}
+
+TEST(Batch, OneAnswerLinePerPairAndRefusalsByLine) {
+  struct Case {
+    std::string_view input;
+    std::string output, errors;
+  };
+  const Case cases[] = {
+      {"12,18\n3,50000\n", "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\n", ""},
+      {"", "", ""},
+      {"\n\n12,18\n\n", "LCM(12,18)=36\n", ""},
+      // The dialogue's tolerance: pairs across lines, several on a line,
+      // the one character after a pair dropped, CR LF.
+      {"12,\n 18 7,7\r\n+5,-0\r\n", "LCM(12,18)=36\nLCM(7,7)=7\n",
+       "lcm: line 3: " + kNotPositive},
+      {"12,18,24\nx\n0,5\n99999999999,1\n1,1\n", "LCM(12,18)=36\nLCM(1,1)=1\n",
+       "lcm: line 1: " + kNotAPair + "lcm: line 2: " + kNotAPair + "lcm: line 3: " +
+           kNotPositive + "lcm: line 4: " + kTooLarge},
+      // 0,0 ends the input, as in the dialogue.
+      {"1,2\n0,0\n3,4\n", "LCM(1,2)=2\n", ""},
+      {"1,2\n12", "LCM(1,2)=2\n", "lcm: line 2: " + kNotAPair},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
+      const LinesRun run = batch(c.input, AnswerForm::guarded, chunk);
+      EXPECT_EQ(run.output, c.output) << c.input;
+      EXPECT_EQ(run.errors, c.errors) << c.input;
+      EXPECT_EQ(run.outcome.end, RunEnd::finished);
+      EXPECT_EQ(run.outcome.refused, !c.errors.empty()) << c.input;
+    }
+  }
+}
+
+TEST(Batch, TheFormIsTheOneAskedFor) {
+  EXPECT_EQ(batch("12,18\n3,50000\n1,1\n", AnswerForm::number).output,
+            "LCM(12,18)=36\nLCM(3,50000)=150000\nLCM(1,1)=1\n");
+  EXPECT_EQ(batch("12,18\n3,50000\n1,1\n", AnswerForm::factors).output,
+            "LCM(12,18)=2^2 x 3^2\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n");
+}
+
+TEST(Batch, EachAnswerIsOutBeforeTheNextReadWaits) {
+  const LinesRun run = batch("12,18\n3,50000\n", AnswerForm::guarded, 6);
+  ASSERT_EQ(run.source.seen_at_read.size(), 4U);
+  EXPECT_EQ(run.source.seen_at_read[0], "");
+  EXPECT_EQ(run.source.seen_at_read[1], "LCM(12,18)=36\n");
+  EXPECT_EQ(run.source.seen_at_read[3], run.output);
+}
+
+TEST(Batch, RefusalsAndAnswersKeepTheirOrderOnOneStream) {
+  testing::MemorySink both;
+  testing::MemorySource source{.data = "1,2\n0,1\n3,4\nx\n5,6\n"};
+  answer_batch(testing::tables(), AnswerForm::guarded, testing::source_of(source),
+               testing::sink_of(both), testing::sink_of(both));
+  EXPECT_EQ(both.written, "LCM(1,2)=2\nlcm: line 2: " + kNotPositive +
+                              "LCM(3,4)=12\nlcm: line 4: " + kNotAPair + "LCM(5,6)=30\n");
+}
+
+TEST(Batch, AFailedReadAnswersOnlyWholePairs) {
+  const std::string_view inputs[] = {"12,18\n3,5", "12,18\n3,50000", "12,18\nx"};
+  for (const std::string_view input : inputs) {
+    const LinesRun run = batch(input, AnswerForm::guarded, 4, EIO);
+    EXPECT_EQ(run.outcome.end, RunEnd::read_failed) << input;
+    EXPECT_EQ(run.outcome.error, EIO);
+    EXPECT_EQ(run.output, "LCM(12,18)=36\n") << input;
+  }
+}
+
+TEST(Batch, AFailedWriteStopsTheRun) {
+  testing::MemorySink output{.fail_with = EPIPE};
+  testing::MemorySink errors;
+  testing::MemorySource source{.data = "12,18\n3,4\n", .chunk = 6};
+  const RunOutcome outcome =
+      answer_batch(testing::tables(), AnswerForm::guarded, testing::source_of(source),
+                   testing::sink_of(output), testing::sink_of(errors));
+  EXPECT_EQ(outcome.end, RunEnd::write_failed);
+  EXPECT_EQ(outcome.error, EPIPE);
+  EXPECT_EQ(source.reads, 1);
+}
+
+struct ArgumentsRun {
+  RunOutcome outcome;
+  std::string output, errors;
+};
+
+ArgumentsRun arguments(std::vector<const char*> args, AnswerForm form = AnswerForm::guarded) {
+  testing::MemorySink output;
+  testing::MemorySink errors;
+  const RunOutcome outcome = answer_arguments(testing::tables(), form, {args, args.size()},
+                                              testing::sink_of(output), testing::sink_of(errors));
+  return {outcome, output.written, errors.written};
+}
+
+TEST(Arguments, EachArgumentAnsweredOrRefusedInOrder) {
+  const ArgumentsRun run =
+      arguments({"12,18", "12;18", "3,50000", "0,0", "-4,6", "7,7x", "2147483648,1", "",
+                 " 1,\t1", "tab\there\nnewline"});
+  EXPECT_EQ(run.output, "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n");
+  EXPECT_EQ(run.errors, "lcm: '12;18': " + kNotAPair + "lcm: '0,0': " + kNotPositive +
+                            "lcm: '-4,6': " + kNotPositive + "lcm: '7,7x': " + kNotAPair +
+                            "lcm: '2147483648,1': " + kTooLarge + "lcm: '': " + kNotAPair +
+                            "lcm: 'tab?here?newline': " + kNotAPair);
+  EXPECT_EQ(run.outcome.end, RunEnd::finished);
+  EXPECT_TRUE(run.outcome.refused);
+  EXPECT_FALSE(arguments({"1,2"}).outcome.refused);
+  EXPECT_EQ(arguments({"12,18", "1,1"}, AnswerForm::factors).output,
+            "LCM(12,18)=2^2 x 3^2\nLCM(1,1)=1\n");
+}
+
+TEST(Arguments, ALongArgumentIsReadWhole) {
+  const std::string digits = "12," + std::string(3 * INPUT_BLOCK, '0') + "18";
+  const std::string junk = digits + "x";
+  EXPECT_EQ(arguments({digits.c_str()}).output, "LCM(12,18)=36\n");
+  EXPECT_TRUE(arguments({junk.c_str()}).outcome.refused);
+}
+
+}  // namespace
+}  // namespace lcm

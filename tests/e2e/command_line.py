@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Runs lcm with each command line of the table below, as a separate process,
+and compares every byte of its standard output and standard error, and its
+exit status.
+
+Usage: command_line.py LCM   (LCM_VERSION names the version it must report)"""
+import os
+import subprocess
+import sys
+
+from checks import command
+
+GREETING = ("This program computes the least common multiple (LCM)\n"
+            "Input two natural numbers between 1 and 46340, separated by commas\n"
+            "(Input two zeros to terminate program)\n\n")
+PROMPT = "Input the two numbers separated by a comma\n"
+NOT_A_PAIR = "Please input two whole numbers separated by a comma, such as 12,18\n"
+NOT_POSITIVE = "Please do not use negative numbers or a single zero\n"
+TOO_LARGE = "Please use numbers no larger than 2147483647\n"
+TRY = "Try 'lcm --help' for more information.\n"
+HELP = """\
+Usage: lcm [OPTION]...
+  or:  lcm [OPTION]... PAIR...
+  or:  lcm --batch [OPTION]...
+Compute the least common multiple (LCM) of pairs of natural numbers.
+
+With no PAIR, hold a dialogue: prompt for a pair on standard input, answer
+it, and go on until the pair 0,0 or the end of input.
+With PAIRs, answer each on a line of its own, such as LCM(12,18)=36.
+
+  -b, --batch     read pairs from standard input as the dialogue does, but
+                    write only the answer lines, as for PAIRs
+  -n, --number    always write the LCM as a decimal number
+  -f, --factors   always write the LCM as a product of prime powers
+  -h, --help      display this help and exit
+      --version   output version information and exit
+
+A pair is two whole numbers from 1 to 2147483647 joined by a comma: 12,18.
+Without -n or -f, an LCM is written as a number when a 32-bit guard accepts
+the pair, else as a product of prime powers, such as 2^4 x 3 x 5^5.
+Refusals of PAIRs and of --batch input go to standard error.
+
+Exit status:
+ 0  every pair answered (in the dialogue, refusals too)
+ 1  a PAIR or a --batch pair refused, or input or output failed
+ 2  a wrong option
+
+Full documentation: man lcm
+"""
+VERSION = f"""\
+lcm {os.environ.get("LCM_VERSION", "(LCM_VERSION not set)")}
+Copyright (C) 2026 The lcm developers.
+License MIT <https://opensource.org/licenses/MIT>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+"""
+SAMPLE = "12,18\n3,50000\n1,1\n0,0\n"
+
+# name, arguments, standard input, standard output, standard error, exit status
+TABLE = [
+    # Help and version, whatever follows them.
+    ("help", ["--help"], "", HELP, "", 0),
+    ("help, short", ["-h"], "", HELP, "", 0),
+    ("help, abbreviated, after a pair", ["12,18", "--he"], "", HELP, "", 0),
+    ("help before a wrong option", ["--help", "--bogus"], "", HELP, "", 0),
+    ("version", ["--version"], "", VERSION, "", 0),
+    ("version, abbreviated", ["--v", "-Z"], "", VERSION, "", 0),
+    # Wrong options: named on standard error, nothing on standard output.
+    ("unknown long option", ["--bogus"], SAMPLE, "",
+     "lcm: unrecognized option '--bogus'\n" + TRY, 2),
+    ("unknown long option with a value", ["--bogus=3", "12,18"], "", "",
+     "lcm: unrecognized option '--bogus=3'\n" + TRY, 2),
+    ("unknown short option", ["-Z"], "", "", "lcm: invalid option -- 'Z'\n" + TRY, 2),
+    ("unknown short option in a bundle", ["-nZ"], "", "", "lcm: invalid option -- 'Z'\n" + TRY, 2),
+    ("-v is not --version", ["-v"], "", "", "lcm: invalid option -- 'v'\n" + TRY, 2),
+    ("an option given a value", ["--batch=yes"], "", "",
+     "lcm: option '--batch' doesn't allow an argument\n" + TRY, 2),
+    ("a wrong option before --help", ["--bogus", "--help"], "", "",
+     "lcm: unrecognized option '--bogus'\n" + TRY, 2),
+    ("batch with pairs as arguments", ["-b", "12,18"], "3,4\n", "",
+     "lcm: pairs as arguments cannot be combined with --batch\n" + TRY, 2),
+    # Pairs as arguments: one line each, naming its pair, nothing else.
+    ("pairs", ["12,18", "3,50000"], "7,7\n", "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\n",
+     "", 0),
+    ("pairs in the dialogue's syntax", ["+012, 18", " 46340,46339"], "",
+     "LCM(12,18)=36\nLCM(46340,46339)=2^2 x 5 x 7 x 149 x 311 x 331\n", "", 0),
+    ("wrong pairs among right ones",
+     ["12;18", "1,1", "7,7x", "0,0", "-4,6", "2147483648,1", "", "2147483647,2147483646"], "",
+     "LCM(1,1)=1\nLCM(2147483647,2147483646)=2 x 3^2 x 7 x 11 x 31 x 151 x 331 x 2147483647\n",
+     "lcm: '12;18': " + NOT_A_PAIR + "lcm: '7,7x': " + NOT_A_PAIR + "lcm: '0,0': " +
+     NOT_POSITIVE + "lcm: '-4,6': " + NOT_POSITIVE + "lcm: '2147483648,1': " + TOO_LARGE +
+     "lcm: '': " + NOT_A_PAIR, 1),
+    ("-- ends the options", ["-f", "--", "--help", "-4,6", "12,18"], "",
+     "LCM(12,18)=2^2 x 3^2\n",
+     "lcm: '--help': " + NOT_A_PAIR + "lcm: '-4,6': " + NOT_POSITIVE, 1),
+    ("options after pairs", ["3,50000", "1,1", "--number"], "",
+     "LCM(3,50000)=150000\nLCM(1,1)=1\n", "", 0),
+    ("factors, the last form given", ["-n", "12,18", "--fact", "1,1"], "",
+     "LCM(12,18)=2^2 x 3^2\nLCM(1,1)=1\n", "", 0),
+    ("number, the widest", ["-fn", "2147483647,2147483646"], "",
+     "LCM(2147483647,2147483646)=4611686011984936962\n", "", 0),
+    # Batch: the dialogue's input, answer lines only, refusals by line.
+    ("batch", ["--batch"], "12,18\n\n3,50000\n12,18,24\nx\n0,5\n1,1\n0,0\n5,5\n",
+     "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(12,18)=36\nLCM(1,1)=1\n",
+     "lcm: line 4: " + NOT_A_PAIR + "lcm: line 5: " + NOT_A_PAIR + "lcm: line 6: " +
+     NOT_POSITIVE, 1),
+    ("batch, every pair answered", ["-b"], "12,18\r\n3,50000", "LCM(12,18)=36\n"
+     "LCM(3,50000)=2^4 x 3 x 5^5\n", "", 0),
+    ("batch, number", ["-bn", "--"], SAMPLE, "LCM(12,18)=36\nLCM(3,50000)=150000\nLCM(1,1)=1\n",
+     "", 0),
+    ("batch, factors", ["--factors", "--b"], SAMPLE,
+     "LCM(12,18)=2^2 x 3^2\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n", "", 0),
+    ("batch, no input", ["-b"], "", "", "", 0),
+    # The dialogue in each form.
+    ("dialogue", [], SAMPLE, GREETING + PROMPT + "LCM(12,18)=36\n\n" + PROMPT +
+     "2^4 x 3 x 5^5\n\n" + PROMPT + "LCM(1,1)=1\n\n" + PROMPT, "", 0),
+    ("dialogue after --", ["--"], "-4,6\n", GREETING + PROMPT + NOT_POSITIVE + PROMPT, "", 0),
+    ("dialogue, number", ["--number"], SAMPLE, GREETING + PROMPT + "LCM(12,18)=36\n\n" +
+     PROMPT + "LCM(3,50000)=150000\n\n" + PROMPT + "LCM(1,1)=1\n\n" + PROMPT, "", 0),
+    ("dialogue, factors", ["-f"], SAMPLE, GREETING + PROMPT + "2^2 x 3^2\n\n" + PROMPT +
+     "2^4 x 3 x 5^5\n\n" + PROMPT + "1\n\n" + PROMPT, "", 0),
+]
+
+
+def main():
+    lcm = sys.argv[1]
+    failures = []
+    for name, arguments, given, output, errors, status in TABLE:
+        run = subprocess.run(command(lcm) + arguments, input=given.encode(),
+                             capture_output=True, timeout=60)
+        for what, got, wanted in (("standard output", run.stdout, output.encode()),
+                                  ("standard error", run.stderr, errors.encode()),
+                                  ("exit status", run.returncode, status)):
+            if got != wanted:
+                failures.append(f"{name} (lcm {' '.join(arguments)}): {what}:\n"
+                                f"  got      {got!r}\n  expected {wanted!r}")
+    for failure in failures:
+        print(failure)
+    print(f"{len(TABLE)} command lines, {len(failures)} differences")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
