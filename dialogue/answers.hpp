@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "arith/arith.hpp"
 #include "dialogue/pair_reader.hpp"
+#include "dialogue/printer.hpp"
 #include "dialogue/streams.hpp"
 
 namespace lcm {
@@ -44,7 +46,29 @@ enum class Verdict {
 
 // Returns: the verdict on read, whose status is pair or malformed. 0,0 is
 // the end when zeros_end, else a pair of non-positive numbers.
-Verdict judge(const PairRead& read, bool zeros_end);
+inline Verdict judge(const PairRead& read, bool zeros_end) {
+  constexpr std::int64_t LARGEST = std::numeric_limits<std::int32_t>::max();
+  // Nearly every pair has both numbers from 1 to LARGEST: one test each.
+  const auto in_range = [](std::int64_t n) {
+    return static_cast<std::uint64_t>(n - 1) < static_cast<std::uint64_t>(LARGEST);
+  };
+  if (read.status == PairStatus::pair && in_range(read.first) && in_range(read.second)) {
+    return Verdict::answer;
+  }
+  if (read.status != PairStatus::pair) {
+    return Verdict::not_a_pair;
+  }
+  if (read.first == 0 && read.second == 0 && zeros_end) {
+    return Verdict::end;
+  }
+  if (read.first <= 0 || read.second <= 0) {
+    return Verdict::not_positive;
+  }
+  if (read.first > LARGEST || read.second > LARGEST) {
+    return Verdict::too_large;
+  }
+  return Verdict::answer;
+}
 
 // Returns: the message of a refusal, with its line end.
 // Preconditions: verdict is not_a_pair, not_positive or too_large.
@@ -53,7 +77,36 @@ std::string_view refusal_text(Verdict verdict);
 // Writes the LCM of a and b to out in form and layout. result receives the
 // factorisation when one is written.
 // Preconditions: tables was filled by build_factor_tables; a >= 1, b >= 1.
-void write_answer(Writer& out, const FactorTables& tables, FactorList& result,
-                  AnswerForm form, Layout layout, std::int32_t a, std::int32_t b);
+// Inline: it runs once per pair, and its arguments mostly stay the same from
+// call to call.
+inline void write_answer(Writer& out, const FactorTables& tables, FactorList& result,
+                  AnswerForm form, Layout layout, std::int32_t a, std::int32_t b) {
+  std::int64_t number = 0;  // the LCM when it is written as a number
+  if (form == AnswerForm::number) {
+    number = exact_lcm(a, b);
+  } else if (form == AnswerForm::guarded) {
+    number = direct_lcm(a, b);  // 0: the guard refuses
+  }
+  if (number == 0) {
+    merge_lcm(a, b, tables, result.primes, result.exponents);
+  }
+  if (layout == Layout::dialogue) {
+    if (number != 0) {
+      print_numeric_answer(out, a, b, number);
+    } else if (result.primes[0] == 0) {
+      // The product of no prime powers, 1, which only the factors form asks
+      // for in prime powers.
+      put(out, "1\n\n");
+    } else {
+      print_factorization(out, result.primes, result.exponents);
+    }
+    return;
+  }
+  if (number != 0) {
+    print_numeric_line(out, a, b, number);
+  } else {
+    print_factor_line(out, a, b, result.primes, result.exponents);
+  }
+}
 
 }  // namespace lcm

@@ -132,22 +132,23 @@ PairRead read_numbers(Reader& in) {
   return {PairStatus::pair, first.value, second.value, line};
 }
 
-// A read that met a failure reports it, whatever it had read by then: the
-// failed read may have cut a pair or a number short.
-PairRead unless_failed(const Reader& in, const PairRead& read) {
-  return failed(in) ? PairRead{PairStatus::failed, 0, 0, read.line} : read;
-}
-
 }  // namespace
 
+// A read that met a failure reports it, whatever it had read by then: the
+// failed read may have cut a pair or a number short.
+
 PairRead read_pair(Reader& in) {
-  const PairRead read = read_numbers(in);
+  PairRead read = read_numbers(in);
   if (read.status == PairStatus::pair) {
     if (const int byte = peek(in); byte != END_OF_INPUT) {
       consume(in, byte);
+      return read;  // a byte after the pair: nothing failed
     }
   }
-  return unless_failed(in, read);
+  if (failed(in)) {
+    read = {PairStatus::failed, 0, 0, read.line};
+  }
+  return read;
 }
 
 PairRead read_only_pair(Reader& in) {
@@ -156,7 +157,10 @@ PairRead read_only_pair(Reader& in) {
       (read.status == PairStatus::pair && peek(in) != END_OF_INPUT)) {
     read = {PairStatus::malformed, 0, 0, read.line};
   }
-  return unless_failed(in, read);
+  if (failed(in)) {
+    read = {PairStatus::failed, 0, 0, read.line};
+  }
+  return read;
 }
 
 bool skip_line(Reader& in) {

@@ -134,34 +134,54 @@ char* write_power(char* at, std::int32_t prime, std::int32_t exponent) {
 
 // Room for " x ", a prime power and scratch after it.
 constexpr std::size_t POWER_ROOM = sizeof " x ^" - 1 + DIGITS + NUMBER_ROOM;
-static_assert(POWER_ROOM <= OUTPUT_BLOCK);
 
-// Writes the prime powers of a non-empty list, joined by " x ". Room is
-// reserved per power, as a list may be longer than a block.
+// Powers written into room reserved at once: a whole answer, whose LCM is
+// below 2^62 and so has at most 15 distinct primes (the first 16 multiply
+// beyond it), in one reservation; a longer list in several.
+constexpr std::size_t POWERS_AT_ONCE = 16;
+static_assert(POWERS_AT_ONCE * POWER_ROOM <= OUTPUT_BLOCK);
+
+// Writes the prime powers of a non-empty list, joined by " x ".
 void write_powers(Writer& out, ConstFactorArray primes, ConstFactorArray exponents) {
-  commit(out, write_power(reserve(out, POWER_ROOM), primes[0], exponents[0]));
+  char* at = write_power(reserve(out, POWERS_AT_ONCE * POWER_ROOM), primes[0], exponents[0]);
   for (std::size_t i = 1; primes[i] != 0; ++i) {
-    char* at = write_text(reserve(out, POWER_ROOM), " x ");
-    commit(out, write_power(at, primes[i], exponents[i]));
+    if (i % POWERS_AT_ONCE == 0) {
+      commit(out, at);
+      at = reserve(out, POWERS_AT_ONCE * POWER_ROOM);
+    }
+    at = write_text(at, " x ");
+    at = write_power(at, primes[i], exponents[i]);
   }
+  commit(out, at);
+}
+
+// Returns: the end of "LCM(a,b)=" written at at, which has room for
+// PAIR_ROOM bytes.
+constexpr std::size_t PAIR_ROOM = sizeof "LCM(,)=" - 1 + DIGITS + NUMBER_ROOM;
+char* write_pair(char* at, std::int32_t a, std::int32_t b) {
+  at = write_text(at, "LCM(");
+  at = write_number(at, static_cast<std::uint32_t>(a));
+  *at++ = ',';
+  at = write_number(at, static_cast<std::uint32_t>(b));
+  return write_text(at, ")=");
+}
+
+// Writes "LCM(a,b)=n" and one or two line ends, reserved at once.
+void write_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
+                        std::size_t line_ends) {
+  constexpr std::size_t ROOM = PAIR_ROOM + WIDE_DIGITS + sizeof "\n\n";
+  static_assert(ROOM <= OUTPUT_BLOCK);
+  char* at = write_pair(reserve(out, ROOM), a, b);
+  at = write_wide_number(at, static_cast<std::uint64_t>(n));
+  write_text(at, "\n\n");
+  commit(out, at + line_ends);
 }
 
 }  // namespace
 
 void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
                           std::int64_t n) {
-  // The whole line is reserved at once.
-  constexpr std::size_t ROOM = sizeof "LCM(,)=\n\n" - 1 + 2 * DIGITS + WIDE_DIGITS;
-  static_assert(ROOM <= OUTPUT_BLOCK);
-  char* at = reserve(out, ROOM);
-  at = write_text(at, "LCM(");
-  at = write_number(at, static_cast<std::uint32_t>(a));
-  *at++ = ',';
-  at = write_number(at, static_cast<std::uint32_t>(b));
-  at = write_text(at, ")=");
-  at = write_wide_number(at, static_cast<std::uint64_t>(n));
-  at = write_text(at, "\n\n");
-  commit(out, at);
+  write_numeric_line(out, a, b, n, 2);
 }
 
 void print_factorization(Writer& out, ConstFactorArray primes,
@@ -174,25 +194,20 @@ void print_factorization(Writer& out, ConstFactorArray primes,
   put(out, "\n\n");
 }
 
-void print_pair(Writer& out, std::int32_t a, std::int32_t b) {
-  constexpr std::size_t ROOM = sizeof "LCM(,)=" - 1 + DIGITS + NUMBER_ROOM;
-  char* at = write_text(reserve(out, ROOM), "LCM(");
-  at = write_number(at, static_cast<std::uint32_t>(a));
-  *at++ = ',';
-  at = write_number(at, static_cast<std::uint32_t>(b));
-  commit(out, write_text(at, ")="));
+void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n) {
+  write_numeric_line(out, a, b, n, 1);
 }
 
-void print_number(Writer& out, std::int64_t n) {
-  commit(out, write_wide_number(reserve(out, WIDE_DIGITS), static_cast<std::uint64_t>(n)));
-}
-
-void print_factors(Writer& out, ConstFactorArray primes, ConstFactorArray exponents) {
+void print_factor_line(Writer& out, std::int32_t a, std::int32_t b, ConstFactorArray primes,
+                       ConstFactorArray exponents) {
+  static_assert(PAIR_ROOM <= OUTPUT_BLOCK);
+  commit(out, write_pair(reserve(out, PAIR_ROOM), a, b));
   if (primes[0] == 0) {
-    put(out, "1");
+    put(out, "1\n");  // the product of no prime powers
     return;
   }
   write_powers(out, primes, exponents);
+  put(out, "\n");
 }
 
 }  // namespace lcm

@@ -22,17 +22,15 @@ void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
 void print_factorization(Writer& out, ConstFactorArray primes,
                          ConstFactorArray exponents);
 
-// The pieces of an answer line, each written without a line end.
+// Writes "LCM(a,b)=n" and a line end: an answer line that names its pair.
+// Preconditions: a, b and n are positive.
+void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n);
 
-// Writes "LCM(a,b)=". Preconditions: a and b are positive.
-void print_pair(Writer& out, std::int32_t a, std::int32_t b);
-
-// Writes the decimal form of n. Preconditions: n is positive.
-void print_number(Writer& out, std::int64_t n);
-
-// Writes the prime powers of a factorisation as print_factorization does,
-// but "1" for the empty list (the empty product) and no line end.
-// Preconditions: as for print_factorization.
-void print_factors(Writer& out, ConstFactorArray primes, ConstFactorArray exponents);
+// Writes "LCM(a,b)=", the prime powers as print_factorization writes them
+// ("1" for the empty list, the product of no prime powers) and a line end.
+// Preconditions: a and b are positive; primes and exponents as for
+// print_factorization.
+void print_factor_line(Writer& out, std::int32_t a, std::int32_t b, ConstFactorArray primes,
+                       ConstFactorArray exponents);
 
 }  // namespace lcm

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The dialogue fuzzer's oracle: a model of the input syntax written apart from
-// the reader, and the checks of each answer against 64-bit arithmetic. Built
-// without coverage instrumentation: only the program's own code guides the
-// fuzzer, and the checks run at full speed.
+// Built without coverage instrumentation: only the program's own code guides
+// the fuzzer, and the checks run at full speed.
 #include "transcript.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,58 +24,80 @@ void fail(const char* what, std::size_t at) {
 
 namespace {
 
-// What one pass of the dialogue should meet, by the input syntax: a pair (its
-// numbers capped far beyond 32 bits), a line that does not fit, or the end.
+// What one read should meet, by the input syntax: a pair (its numbers capped
+// far beyond 32 bits), a line that does not fit, or the end.
 struct Event {
   enum Kind { pair, bad, end } kind;
   long long first = 0, second = 0;
+  std::size_t line = 0;  // where the pair, or what stands in its place, begins
 };
 
-// The model: the pattern "%d,%d" and one discarded byte, over the whole input
-// at once; a line that does not fit is dropped through its line end.
-const std::vector<Event>& model(std::string_view in) {
+bool is_space(char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The pattern "%d,%d" read from in at i, up to the last digit of the second
+// number; i is left after it, or on the byte that does not fit.
+Event read_one(std::string_view in, std::size_t& i) {
   constexpr long long cap = 1000000000000LL;
-  static std::vector<Event> events;  // kept, with its capacity, between runs
-  events.clear();
-  std::size_t i = 0;
-  const auto space = [&](std::size_t k) {
-    return k < in.size() && std::string_view(" \t\n\v\f\r").find(in[k]) != std::string_view::npos;
-  };
-  const auto digit = [&](std::size_t k) { return k < in.size() && in[k] >= '0' && in[k] <= '9'; };
-  // Reads a signed number at i; returns false, with i on the offending byte,
-  // when there is none.
   const auto number = [&](long long& value) {
     bool negative = false;
     if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
-    if (!digit(i)) return false;
+    if (i == in.size() || !is_digit(in[i])) return false;
     value = 0;
-    while (digit(i)) value = std::min(cap, value * 10 + (in[i++] - '0'));
+    while (i < in.size() && is_digit(in[i])) value = std::min(cap, value * 10 + (in[i++] - '0'));
     if (negative) value = -value;
     return true;
   };
+  while (i < in.size() && is_space(in[i])) ++i;
+  if (i == in.size()) return {Event::end};
+  Event e{Event::pair};
+  bool ok = number(e.first) && i < in.size() && in[i] == ',';
+  if (ok) {
+    ++i;
+    while (i < in.size() && is_space(in[i])) ++i;
+    ok = number(e.second);
+  }
+  return ok ? e : Event{Event::bad};
+}
+
+// The model of a whole input as the dialogue reads it: one byte after each
+// pair dropped, a line that does not fit dropped through its line end, 0,0
+// the end.
+const std::vector<Event>& model(std::string_view in) {
+  static std::vector<Event> events;  // kept, with its capacity, between runs
+  events.clear();
+  std::size_t i = 0;
+  std::size_t line = 1;
+  std::size_t counted = 0;  // input bytes whose line ends are in line
   for (;;) {
-    while (space(i)) ++i;
-    if (i == in.size()) {
-      events.push_back({Event::end});
+    std::size_t start = i;
+    while (start < in.size() && is_space(in[start])) ++start;
+    line += static_cast<std::size_t>(
+        std::count(in.begin() + static_cast<std::ptrdiff_t>(counted),
+                   in.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    counted = start;
+    Event e = read_one(in, i);
+    e.line = line;
+    events.push_back(e);
+    if (e.kind == Event::end || (e.kind == Event::pair && e.first == 0 && e.second == 0)) {
       return events;
     }
-    Event e{Event::pair};
-    bool ok = number(e.first) && i < in.size() && in[i] == ',';
-    if (ok) {
-      ++i;
-      while (space(i)) ++i;
-      ok = number(e.second);
-    }
-    if (ok) {
+    if (e.kind == Event::pair) {
       if (i < in.size()) ++i;
-      events.push_back(e);
-      if (e.first == 0 && e.second == 0) return events;
     } else {
-      events.push_back({Event::bad});
       while (i < in.size() && in[i++] != '\n') {
       }
     }
   }
+}
+
+// Returns: the message for an event that is refused, or an empty view for a
+// pair that is answered.
+std::string_view refusal_for(const Event& e) {
+  if (e.kind == Event::bad) return NOT_A_PAIR;
+  if (e.first <= 0 || e.second <= 0) return NOT_POSITIVE;
+  if (e.first > 2147483647 || e.second > 2147483647) return TOO_LARGE;
+  return {};
 }
 
 // Reads the output line starting at at, without its line end.
@@ -88,59 +107,35 @@ std::string_view line_at(std::string_view out, std::size_t at) {
   return out.substr(at, end - at);
 }
 
-long long parse_decimal(std::string_view text, std::size_t at) {
-  if (text.empty() || text.size() > 18) fail("bad number", at);
-  long long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') fail("bad digit", at);
-    value = value * 10 + (c - '0');
+void expect_lcm(std::string_view text, bool number, long long a, long long b, std::size_t at) {
+  const std::string problem = oracle::check_lcm_text(
+      text, number ? oracle::LcmText::number : oracle::LcmText::prime_powers, a, b);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    fail("answer does not state the LCM", at);
   }
-  return value;
 }
 
-// Checks an answer line for the pair a, b; returns its length with the blank
-// line after it.
-std::size_t check_answer(std::string_view out, std::size_t at, long long a, long long b) {
+// Checks the answer line for a, b in form at out's byte at, which names its
+// pair; returns its length with its line end.
+std::size_t check_answer_line(std::string_view out, std::size_t at, AnswerForm form,
+                              long long a, long long b) {
   const std::string_view line = line_at(out, at);
-  if (out.substr(at + line.size() + 1, 1) != "\n") fail("no blank line after answer", at);
-  const long long truth = std::lcm(a, b);
-  // The guard alone decides the form: a wrong choice is a fault even when
-  // the value is right.
-  if (line.starts_with("LCM(") == oracle::guard_refuses(a, b)) fail("wrong form of answer", at);
-  if (line.starts_with("LCM(")) {
-    std::array<char, 64> text;  // "LCM(", two numbers of at most 20 bytes, ",)="
-    char* end = std::copy_n("LCM(", 4, text.data());
-    end = std::to_chars(end, text.data() + text.size(), a).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, text.data() + text.size(), b).ptr;
-    end = std::copy_n(")=", 2, end);
-    const std::string_view echo(text.data(), static_cast<std::size_t>(end - text.data()));
-    if (!line.starts_with(echo)) fail("pair not echoed", at);
-    if (parse_decimal(line.substr(echo.size()), at) != truth) fail("wrong LCM", at);
-  } else {
-    long long product = 1;
-    long long previous = 1;
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t times = line.find(" x ", from);
-      const std::string_view power = line.substr(from, times - from);
-      const std::size_t caret = power.find('^');
-      const long long prime = parse_decimal(power.substr(0, caret), at);
-      const long long exponent =
-          caret == std::string_view::npos ? 1 : parse_decimal(power.substr(caret + 1), at);
-      if (caret != std::string_view::npos && exponent < 2) fail("exponent 1 shown", at);
-      if (prime <= previous || !oracle::is_prime(prime)) fail("primes not ascending primes", at);
-      previous = prime;
-      for (long long e = 0; e < exponent; ++e) {
-        product *= prime;
-        if (product > truth) fail("factorisation too large", at);
-      }
-      if (times == std::string_view::npos) break;
-      from = times + 3;
-    }
-    if (product != truth) fail("factorisation does not multiply out to the LCM", at);
-  }
-  return line.size() + 2;
+  const std::string prefix = "LCM(" + std::to_string(a) + "," + std::to_string(b) + ")=";
+  if (!line.starts_with(prefix)) fail("answer does not name its pair", at);
+  const bool number = form == AnswerForm::number ||
+                      (form == AnswerForm::guarded && !oracle::guard_refuses(a, b));
+  expect_lcm(line.substr(prefix.size()), number, a, b, at);
+  return line.size() + 1;
+}
+
+// Checks that errors holds, at its byte at, the refusal "lcm: WHERE: " and
+// message; returns its length.
+std::size_t check_refusal(std::string_view errors, std::size_t at, std::string_view where,
+                          std::string_view message) {
+  const std::string expected = "lcm: " + std::string(where) + ": " + std::string(message);
+  if (errors.substr(at, expected.size()) != expected) fail("wrong refusal", at);
+  return expected.size();
 }
 
 }  // namespace
@@ -153,26 +148,70 @@ void check_transcript(std::string_view input, std::string_view out) {
   for (const Event& e : model(input)) {
     if (out.substr(at, prompt.size()) != prompt) fail("no prompt", at);
     at += prompt.size();
-    if (e.kind == Event::end ||
-        (e.kind == Event::pair && e.first == 0 && e.second == 0)) {
+    if (e.kind == Event::end || (e.kind == Event::pair && e.first == 0 && e.second == 0)) {
       if (at != out.size()) fail("output after the end", at);
       return;
     }
-    std::string_view expected;
-    if (e.kind == Event::bad) {
-      expected = NOT_A_PAIR;
-    } else if (e.first <= 0 || e.second <= 0) {
-      expected = NOT_POSITIVE;
-    } else if (e.first > 2147483647 || e.second > 2147483647) {
-      expected = TOO_LARGE;
-    } else {
-      at += check_answer(out, at, e.first, e.second);
+    const std::string_view refusal = refusal_for(e);
+    if (!refusal.empty()) {
+      if (out.substr(at, refusal.size()) != refusal) fail("wrong message", at);
+      at += refusal.size();
       continue;
     }
-    if (out.substr(at, expected.size()) != expected) fail("wrong message", at);
-    at += expected.size();
+    // The guard alone decides the form: a wrong choice is a fault even when
+    // the value is right. A numeric answer echoes its pair; a factorised one
+    // does not.
+    const std::string_view line = line_at(out, at);
+    if (out.substr(at + line.size() + 1, 1) != "\n") fail("no blank line after answer", at);
+    if (oracle::guard_refuses(e.first, e.second)) {
+      expect_lcm(line, false, e.first, e.second, at);
+      at += line.size() + 2;
+    } else {
+      at += check_answer_line(out, at, AnswerForm::number, e.first, e.second) + 1;
+    }
   }
   fail("model ended without an end", at);
+}
+
+void check_batch(std::string_view input, AnswerForm form, std::string_view out,
+                 std::string_view errors) {
+  std::size_t at = 0;
+  std::size_t error_at = 0;
+  for (const Event& e : model(input)) {
+    if (e.kind == Event::end || (e.kind == Event::pair && e.first == 0 && e.second == 0)) break;
+    const std::string_view refusal = refusal_for(e);
+    if (refusal.empty()) {
+      at += check_answer_line(out, at, form, e.first, e.second);
+    } else {
+      error_at += check_refusal(errors, error_at, "line " + std::to_string(e.line), refusal);
+    }
+  }
+  if (at != out.size()) fail("more answer lines than pairs", at);
+  if (error_at != errors.size()) fail("more refusals than refused lines", error_at);
+}
+
+void check_arguments(std::span<const std::string_view> args, AnswerForm form,
+                     std::string_view out, std::string_view errors) {
+  std::size_t at = 0;
+  std::size_t error_at = 0;
+  for (const std::string_view arg : args) {
+    std::size_t i = 0;
+    Event e = read_one(arg, i);
+    if (e.kind != Event::pair || i != arg.size()) e = {Event::bad};
+    // Here 0,0 is a pair of zeros like any other.
+    const std::string_view refusal = refusal_for(e);
+    if (refusal.empty()) {
+      at += check_answer_line(out, at, form, e.first, e.second);
+      continue;
+    }
+    std::string quoted = "'";
+    for (const char c : arg) {
+      quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+    error_at += check_refusal(errors, error_at, quoted + "'", refusal);
+  }
+  if (at != out.size()) fail("more answer lines than pairs", at);
+  if (error_at != errors.size()) fail("more refusals than refused arguments", error_at);
 }
 
 }  // namespace lcm::fuzzing

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The dialogue fuzzer's oracle.
+// The fuzzers' oracle for what lcm writes: a model of the input syntax
+// written apart from the reader, and the checks of each answer against 64-bit
+// arithmetic.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "dialogue/answers.hpp"
 
 namespace lcm::fuzzing {
 
-// Reports a fault of the transcript at output byte at, and aborts.
+// Reports a fault of the output at byte at, and aborts.
 [[noreturn]] void fail(const char* what, std::size_t at);
 
 // Checks that out is what the dialogue must write for input: the greeting,
@@ -15,5 +20,17 @@ namespace lcm::fuzzing {
 // answered in the form the guard calls for and with the right value. Aborts
 // through fail on the first fault.
 void check_transcript(std::string_view input, std::string_view out);
+
+// Checks the batch mode's output for input: one answer line in form per pair
+// on out, naming its pair and stating its LCM exactly; every refusal on
+// errors, as "lcm: line N: " and its message, none on out.
+void check_batch(std::string_view input, AnswerForm form, std::string_view out,
+                 std::string_view errors);
+
+// Checks the output for pairs given as the arguments args: an answer line in
+// form on out for each whole pair, in order; every other argument refused on
+// errors as "lcm: 'ARGUMENT': " and its message, none on out.
+void check_arguments(std::span<const std::string_view> args, AnswerForm form,
+                     std::string_view out, std::string_view errors);
 
 }  // namespace lcm::fuzzing

@@ -79,10 +79,10 @@ TEST(PrintNumericAnswer, NumbersOfEveryLength) {
   EXPECT_EQ(sink.written, expected);
 }
 
-// The pieces of an answer line: a 64-bit LCM of every length, at each power
-// of ten and around it, printed as std::to_string prints it; the prime powers
-// without a line end, "1" for the empty list.
-TEST(PrintPieces, WideNumbersAndBarePrimePowers) {
+// Answer lines that name their pair: a 64-bit LCM of every length, at each
+// power of ten and around it, printed as std::to_string prints it; prime
+// powers as in the dialogue, "1" for the empty list.
+TEST(PrintLines, WideNumbersAndPrimePowers) {
   std::vector<std::int64_t> numbers = {1, 4294967295, 4294967296, 4611686014132420609,
                                        std::int64_t{2147483647} * 2147483646};
   std::int64_t power = 1;
@@ -96,18 +96,15 @@ TEST(PrintPieces, WideNumbersAndBarePrimePowers) {
   auto out = std::make_unique<Writer>(testing::sink_of(sink));
   std::string expected;
   for (const std::int64_t n : numbers) {
-    print_pair(*out, 7, 2147483647);
-    print_number(*out, n);
-    put(*out, "\n");
+    print_numeric_line(*out, 7, 2147483647, n);
     expected += "LCM(7,2147483647)=" + std::to_string(n) + "\n";
   }
   FactorList list{};
-  print_factors(*out, list.primes, list.exponents);
+  print_factor_line(*out, 1, 1, list.primes, list.exponents);
   list.primes = {3, 7};
   list.exponents = {19, 1};
-  put(*out, ";");
-  print_factors(*out, list.primes, list.exponents);
-  expected += "1;3^19 x 7";
+  print_factor_line(*out, 1162261467, 7, list.primes, list.exponents);
+  expected += "LCM(1,1)=1\nLCM(1162261467,7)=3^19 x 7\n";
   flush(*out);
   EXPECT_EQ(sink.written, expected);
 }
