@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 """Times lcm against GNU factor on the generated workloads.
 
-For each workload it runs, alternating, `lcm < W.pairs` and `factor < W.numbers`
-ROUNDS times, checks every answer of lcm against a 64-bit LCM, and prints the
-median wall times, their ratio lcm/factor and the peak resident memory of lcm.
-lcm is timed writing to /dev/null and, in the same rounds, to a pipe drained by
+For each workload it checks every answer of lcm, in the dialogue and in batch
+mode, against a 64-bit LCM, then runs in turn, ROUNDS times, `factor <
+W.numbers` and lcm on W.pairs in the dialogue, with --number, with --batch and
+with --batch --number. It prints the median CPU time (user and system) of
+each, its ratio to factor's and the peak resident memory of lcm. The dialogue and the batch mode
+are timed writing to /dev/null and, in the same rounds, to a pipe drained by
 this script in 64 KB reads (the write path counts there too).
 
 Usage: compare.py LCM DIR [ROUNDS]   (DIR as written by generate.py)"""
@@ -15,95 +17,105 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+VARIANTS = [("lcm", []), ("lcm --number", ["--number"]), ("lcm --batch", ["--batch"]),
+            ("lcm --batch --number", ["--batch", "--number"])]
+PIPED = ("lcm", "lcm --batch")
 
 
-def timed(command, stdin_path, stdout):
-    """Runs command; returns (seconds, peak resident kilobytes).
+def timed(command, stdin_path, stdout=None):
+    """Runs command, its output to stdout or, when that is None, to a pipe
+    drained here in 64 KB reads; returns (CPU seconds, user and system, peak
+    resident kilobytes).
 
-    GNU time reports the peak: a child started straight from this script would
-    be charged with the script's own memory, which it shares until exec."""
+    GNU time runs the command: a child started straight from this script would
+    be charged with the script's own memory, which it shares until exec. The
+    CPU time comes from the kernel's account of the finished process tree, in
+    microseconds (GNU time prints hundredths); time's own share is a fraction
+    of a millisecond."""
     with open(stdin_path, "rb") as given, tempfile.NamedTemporaryFile("r") as report:
-        start = time.perf_counter()
-        run = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
-                             stdin=given, stdout=stdout)
-        elapsed = time.perf_counter() - start
-        if run.returncode != 0:
-            sys.exit(f"{command[0]} exited with status {run.returncode}")
-        return elapsed, int(report.read().split()[-1])
+        run = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
+                               stdin=given,
+                               stdout=subprocess.PIPE if stdout is None else stdout)
+        if stdout is None:
+            while run.stdout.read(1 << 16):
+                pass
+        _, status, usage = os.wait4(run.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"{' '.join(command)} exited with status {status}")
+        return usage.ru_utime + usage.ru_stime, int(report.read().split()[-1])
 
 
-def timed_to_pipe(command, stdin_path):
-    """Runs command with its output drained from a pipe; returns seconds."""
-    with open(stdin_path, "rb") as given:
-        start = time.perf_counter()
-        run = subprocess.Popen(command, stdin=given, stdout=subprocess.PIPE)
-        while run.stdout.read(1 << 16):
-            pass
-        status = run.wait()
-        elapsed = time.perf_counter() - start
-        if status != 0:
-            sys.exit(f"{command[0]} exited with status {status}")
-        return elapsed
+def value_of(text):
+    """The number that an answer states, as a decimal or as prime powers."""
+    value = 1
+    for power in text.split(" x "):
+        prime, _, exponent = power.partition("^")
+        value *= int(prime) ** int(exponent or 1)
+    return value
 
 
-def check_answers(pairs_path, answers_path):
-    """Every pair gets one answer line, equal to the LCM in 64 bits."""
+def check(lcm, arguments, pairs_path):
+    """Every pair but the last (0,0) gets one answer, equal to the LCM in 64
+    bits: in the dialogue the line after each prompt, in batch mode each line,
+    which names its pair. Returns the number of pairs checked."""
     with open(pairs_path) as f:
-        pairs = [tuple(map(int, line.split(","))) for line in f]
-    with open(answers_path) as f:
-        lines = f.read().split("\n")
-    prompt = "Input the two numbers separated by a comma"
-    answers = [lines[i + 1] for i, line in enumerate(lines) if line == prompt and i + 1 < len(lines)
-               and lines[i + 1] != ""]
-    pairs = pairs[:-1]  # 0,0 ends the run
+        pairs = [tuple(map(int, line.split(","))) for line in f][:-1]
+    with open(pairs_path, "rb") as given:
+        lines = subprocess.run([lcm] + arguments, stdin=given, capture_output=True,
+                               check=True).stdout.decode().split("\n")
+    if "--batch" in arguments:
+        answers = lines[:-1]
+    else:
+        prompt = "Input the two numbers separated by a comma"
+        answers = [lines[i + 1] for i, line in enumerate(lines)
+                   if line == prompt and i + 1 < len(lines) and lines[i + 1] != ""]
     if len(answers) != len(pairs):
-        sys.exit(f"{len(answers)} answers for {len(pairs)} pairs")
+        sys.exit(f"lcm {' '.join(arguments)}: {len(answers)} answers for {len(pairs)} pairs")
     for (a, b), answer in zip(pairs, answers):
-        if answer.startswith("LCM("):
-            value = int(answer.rsplit("=", 1)[1])
-            echoed = answer[4:answer.index(")")]
+        named = answer.startswith("LCM(")
+        if named:
+            echoed, _, answer = answer[4:].partition(")=")
             if echoed != f"{a},{b}":
                 sys.exit(f"pair {a},{b} echoed as {echoed}")
-        else:
-            value = 1
-            for power in answer.split(" x "):
-                prime, _, exponent = power.partition("^")
-                value *= int(prime) ** int(exponent or 1)
-        if value != math.lcm(a, b):
-            sys.exit(f"wrong answer for {a},{b}: {answer}")
+        elif "--batch" in arguments or "--number" in arguments:
+            sys.exit(f"lcm {' '.join(arguments)}: answer to {a},{b} does not name it")
+        if value_of(answer) != math.lcm(a, b):
+            sys.exit(f"lcm {' '.join(arguments)}: wrong answer for {a},{b}: {answer}")
     return len(pairs)
 
 
 def main():
     lcm, directory = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    for name in ("narrow", "wide"):
+    for name in ("narrow", "wide", "primes"):
         pairs = os.path.join(directory, name + ".pairs")
         numbers = os.path.join(directory, name + ".numbers")
-        with tempfile.TemporaryFile() as answers:
-            timed([lcm], pairs, answers)
-            answers.seek(0)
-            with tempfile.NamedTemporaryFile("wb") as copy:
-                copy.write(answers.read())
-                copy.flush()
-                checked = check_answers(pairs, copy.name)
-        lcm_times, piped_times, factor_times, peaks = [], [], [], []
+        if not os.path.exists(pairs):
+            continue
+        checked = [check(lcm, arguments, pairs) for _, arguments in VARIANTS]
+        times = {label: [] for label, _ in VARIANTS}
+        piped = {label: [] for label in PIPED}
+        factor_times, peaks = [], []
         with open(os.devnull, "wb") as sink:
             for _ in range(rounds):
-                seconds, peak = timed([lcm], pairs, sink)
-                lcm_times.append(seconds)
-                peaks.append(peak)
                 factor_times.append(timed(["factor"], numbers, sink)[0])
-                piped_times.append(timed_to_pipe([lcm], pairs))
-        lcm_median = statistics.median(lcm_times)
-        factor_median = statistics.median(factor_times)
-        piped_median = statistics.median(piped_times)
-        print(f"{name}: {checked} pairs checked; median of {rounds}: "
-              f"lcm {lcm_median:.3f} s, factor {factor_median:.3f} s, "
-              f"ratio lcm/factor {lcm_median / factor_median:.3f}; "
-              f"to a pipe lcm {piped_median:.3f} s, ratio {piped_median / factor_median:.3f}; "
-              f"lcm peak memory {max(peaks) / 1024:.2f} MB")
+                for label, arguments in VARIANTS:
+                    seconds, peak = timed([lcm] + arguments, pairs, sink)
+                    times[label].append(seconds)
+                    peaks.append(peak)
+                    if label in piped:
+                        piped[label].append(timed([lcm] + arguments, pairs)[0])
+        factor = statistics.median(factor_times)
+        print(f"{name}: {checked[0]} pairs checked in each form; medians of {rounds} rounds; "
+              f"factor {factor:.3f} s; lcm peak memory {max(peaks) / 1024:.2f} MB")
+        for label, _ in VARIANTS:
+            seconds = statistics.median(times[label])
+            row = f"  {label:<22} {seconds:.3f} s  ratio to factor {seconds / factor:.3f}"
+            if label in piped:
+                to_pipe = statistics.median(piped[label])
+                row += f"; to a pipe {to_pipe:.3f} s, ratio {to_pipe / factor:.3f}"
+            print(row)
 
 
 if __name__ == "__main__":

@@ -131,10 +131,16 @@ def check_manual_page(source, build):
         if shown.stderr:
             raise Failure(f"man warns: {shown.stderr.decode()}")
         text = shown.stdout.decode()
-        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "DIAGNOSTICS", "EXIT STATUS",
-                        "EXAMPLES", "AUTHORS", "REPORTING BUGS", "COPYRIGHT"):
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "DIAGNOSTICS",
+                        "EXIT STATUS", "EXAMPLES", "AUTHORS", "REPORTING BUGS", "COPYRIGHT"):
             if f"\n{section}\n" not in text:
                 raise Failure(f"no {section} section")
+    # The page names the version that the build takes from CHANGELOG.md.
+    version = os.environ.get("LCM_VERSION")
+    with open(page) as source:
+        heading = next(line for line in source if line.startswith(".TH "))
+    if version is None or f'"lcm {version}"' not in heading:
+        raise Failure(f"the manual page's heading {heading.strip()!r} does not name lcm {version}")
 
 
 if __name__ == "__main__":
