@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -86,15 +87,34 @@ void build_prime_table(PrimeTable& table);
 // Preconditions: table was filled by build_prime_table.
 void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 
-// What factorisation reads: the prime table and the divisor table derived
-// from it, built together once and then only read.
+// The ways of trial division: each tests a block of primes at once with
+// other instructions, and all give the same lists. The plain way is portable
+// C++; vector uses the compiler's vector extension; sse2, avx2 and avx512 the
+// x86 instructions of their names.
+enum class DivisionWay : std::uint8_t { plain, vector, sse2, avx2, avx512 };
+inline constexpr std::size_t DIVISION_WAY_COUNT = 5;
+
+// What factorisation reads: the prime table, the divisor table derived from
+// it and the way of trial division, built together once and then only read.
 struct FactorTables {
   PrimeTable primes;
   DivisorTable divisors;
+  DivisionWay way;
 };
 
-// Fills tables.primes with build_prime_table, then tables.divisors from it.
+// Fills tables.primes with build_prime_table, then tables.divisors from it,
+// and picks the first way of runnable_division_ways.
 void build_factor_tables(FactorTables& tables);
+
+// Ways of trial division, in the order of choice.
+struct DivisionWays {
+  std::array<DivisionWay, DIVISION_WAY_COUNT> ways;
+  std::size_t count;
+};
+
+// Returns: the ways this build has and this processor runs, fastest first.
+// Never empty: the plain way runs everywhere and comes last.
+DivisionWays runnable_division_ways();
 
 // At most 9 distinct primes divide a number below 2^31: the product of the
 // first ten, 6469693230, exceeds it.
@@ -119,6 +139,11 @@ using NumberFactorArray = std::span<std::int32_t, NUMBER_FACTOR_SLOTS>;
 // As factorize, into arrays sized for one number's factorisation.
 std::int32_t factorize_into(const FactorTables& tables, NumberFactorArray primes,
                             NumberFactorArray exponents, std::int32_t value);
+
+// As factorize_into, by the given way rather than by tables.way.
+// Preconditions: way is among runnable_division_ways().
+std::int32_t factorize_by(DivisionWay way, const FactorTables& tables, NumberFactorArray primes,
+                          NumberFactorArray exponents, std::int32_t value);
 
 // Writes the factorisation of LCM(a, b) into primes and exponents: every prime
 // dividing a or b, ascending, with the larger of its two exponents; both arrays

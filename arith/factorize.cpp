@@ -43,10 +43,9 @@ static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
   return left * divisors.inverse[slot] <= divisors.limit[slot];
 }
 
-#if !defined(LCM_HAVE_SSE2) && !defined(LCM_HAVE_VECTOR_EXTENSION)
 // One prime at a time: each costs a multiplication and a comparison. Eight
 // at a time are asked only whether any divides, without a branch, which
-// compilers may vectorise on their own.
+// compilers may vectorise on their own. Every build has it.
 struct ScalarBlocks {
   static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
@@ -73,14 +72,13 @@ struct ScalarBlocks {
     return hits;
   }
 };
-#endif
 
-#if defined(LCM_HAVE_VECTOR_EXTENSION) && !defined(LCM_HAVE_SSE2)
+#if defined(LCM_HAVE_VECTOR_EXTENSION)
 // The compiler's vector extension, for targets whose vectors multiply and
 // compare 32-bit lanes (on x86, SSE2 emulates the multiplication slowly, and
-// the SSE2 way below is used). Eight lanes make a block DIVISOR_BLOCK / 8
-// operations; each lane keeps only its own bit of the mask, so one fold of
-// the lanes yields the whole mask.
+// the SSE2 way below is chosen instead). Eight lanes make a block
+// DIVISOR_BLOCK / 8 operations; each lane keeps only its own bit of the mask,
+// so one fold of the lanes yields the whole mask.
 struct VectorBlocks {
   static constexpr std::int32_t STEP = 1;
   // Timed on x86 in its place: flat from 2 to 12 first blocks with 256-bit
@@ -172,20 +170,11 @@ struct Sse2Blocks {
 };
 #endif
 
-// The way every processor of the target can run.
-#if defined(LCM_HAVE_SSE2)
-using BaselineBlocks = Sse2Blocks;
-#elif defined(LCM_HAVE_VECTOR_EXTENSION)
-using BaselineBlocks = VectorBlocks;
-#else
-using BaselineBlocks = ScalarBlocks;
-#endif
-
 #if defined(LCM_HAVE_X86_DISPATCH)
-// Copies of the block test for x86 processors with AVX2 or AVX-512, chosen
-// per call by what the processor reports. The build compiles them only where
-// its probe found the target attributes, the intrinsics and the processor
-// query working.
+// Copies of the block test for x86 processors with AVX2 or AVX-512, run only
+// where the processor reports them. The build compiles them only where its
+// probe found the target attributes, the intrinsics and the processor query
+// working.
 
 // Eight primes per 256-bit operation; a hit block (rare) turns the four
 // comparisons into the mask, the others need only one test of all of them.
@@ -282,6 +271,7 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors) {
 void build_factor_tables(FactorTables& tables) {
   build_prime_table(tables.primes);
   build_divisor_table(tables.primes, tables.divisors);
+  tables.way = runnable_division_ways().ways[0];
 }
 
 std::int32_t factorize(const FactorTables& tables, FactorArray primes,
@@ -357,8 +347,15 @@ std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray p
   return count;
 }
 
+// Each way, compiled with its walk for its instruction set.
+template <typename Blocks>
+std::int32_t factorize_portably(const FactorTables& tables, NumberFactorArray primes,
+                                NumberFactorArray exponents, std::int32_t value) {
+  return factorize_by_blocks<Blocks>(tables, primes, exponents, value);
+}
+
 #if defined(LCM_HAVE_X86_DISPATCH)
-// Each copy is flattened, so that the walk and its block test are compiled
+// The copies are flattened, so that the walk and its block test are compiled
 // together for the copy's instruction set.
 [[gnu::target("avx512f"), gnu::flatten]] std::int32_t factorize_avx512(
     const FactorTables& tables, NumberFactorArray primes, NumberFactorArray exponents,
@@ -371,21 +368,63 @@ std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray p
     std::int32_t value) {
   return factorize_by_blocks<Avx2Blocks>(tables, primes, exponents, value);
 }
+
+bool processor_has_avx512() { return __builtin_cpu_supports("avx512f"); }
+bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif
+
+bool any_processor() { return true; }
+
+// Every way this build has, in the order of choice: the first that the
+// processor runs is the program's. The others stay to be compared with it.
+using Factorizer = std::int32_t (*)(const FactorTables&, NumberFactorArray, NumberFactorArray,
+                                    std::int32_t);
+struct Way {
+  DivisionWay way;
+  bool (*runs_here)();
+  Factorizer factorize;
+};
+constexpr Way WAYS[] = {
+#if defined(LCM_HAVE_X86_DISPATCH)
+    {DivisionWay::avx512, processor_has_avx512, factorize_avx512},
+    {DivisionWay::avx2, processor_has_avx2, factorize_avx2},
+#endif
+#if defined(LCM_HAVE_SSE2)
+    {DivisionWay::sse2, any_processor, factorize_portably<Sse2Blocks>},
+#endif
+#if defined(LCM_HAVE_VECTOR_EXTENSION)
+    {DivisionWay::vector, any_processor, factorize_portably<VectorBlocks>},
+#endif
+    {DivisionWay::plain, any_processor, factorize_portably<ScalarBlocks>},
+};
+
+// The ways by their number; a way this build lacks falls back on the plain
+// one.
+constexpr std::array<Factorizer, DIVISION_WAY_COUNT> BY_WAY = [] {
+  std::array<Factorizer, DIVISION_WAY_COUNT> by_way{};
+  by_way.fill(factorize_portably<ScalarBlocks>);
+  for (const Way& way : WAYS) by_way[static_cast<std::size_t>(way.way)] = way.factorize;
+  return by_way;
+}();
 
 }  // namespace
 
+DivisionWays runnable_division_ways() {
+  DivisionWays found{};
+  for (const Way& way : WAYS) {
+    if (way.runs_here()) found.ways[found.count++] = way.way;
+  }
+  return found;
+}
+
+std::int32_t factorize_by(DivisionWay way, const FactorTables& tables, NumberFactorArray primes,
+                          NumberFactorArray exponents, std::int32_t value) {
+  return BY_WAY[static_cast<std::size_t>(way)](tables, primes, exponents, value);
+}
+
 std::int32_t factorize_into(const FactorTables& tables, NumberFactorArray primes,
                             NumberFactorArray exponents, std::int32_t value) {
-#if defined(LCM_HAVE_X86_DISPATCH)
-  if (__builtin_cpu_supports("avx512f")) {
-    return factorize_avx512(tables, primes, exponents, value);
-  }
-  if (__builtin_cpu_supports("avx2")) {
-    return factorize_avx2(tables, primes, exponents, value);
-  }
-#endif
-  return factorize_by_blocks<BaselineBlocks>(tables, primes, exponents, value);
+  return factorize_by(tables.way, tables, primes, exponents, value);
 }
 
 }  // namespace lcm
