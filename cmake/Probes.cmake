@@ -5,6 +5,7 @@
 # Sets:
 #   LCM_STANDARD_STREAMS_SOURCE  the file that reaches the standard streams
 #   LCM_ARITH_DEFINITIONS        definitions for the arithmetic core
+#   LCM_X86_COPIES               (cache) whether the per-CPU copies are built
 include(CheckCXXSourceCompiles)
 include(CheckCXXSourceRuns)
 
@@ -35,6 +36,8 @@ int main() {
 endif()
 
 set(LCM_ARITH_DEFINITIONS "")
+# Whether the per-CPU copies are built, for the record of the build.
+set(LCM_X86_COPIES OFF CACHE INTERNAL "Whether the per-CPU copies are built")
 if(LCM_PORTABLE)
   message(STATUS "Portable build: plain C++20 arithmetic, no vector code, no per-CPU copies")
   return()
@@ -127,11 +130,25 @@ int main(int argc, char**) {
   }
   return failed;
 }]=])
+# Where the probe cannot run (cross-compiling without an emulator), compiling
+# it proves nothing about the stack: the copies are left out unless
+# LCM_FORCE_CPU_COPIES asks for them on the builder's word.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  check_cxx_source_compiles("${dispatch_probe}" LCM_HAVE_X86_DISPATCH)
+  check_cxx_source_compiles("${dispatch_probe}" LCM_X86_DISPATCH_COMPILES)
+  if(LCM_X86_DISPATCH_COMPILES AND LCM_FORCE_CPU_COPIES)
+    message(STATUS "Per-CPU copies forced (LCM_FORCE_CPU_COPIES): their probe could not run")
+    set(lcm_copies ON)
+  elseif(LCM_X86_DISPATCH_COMPILES)
+    message(STATUS "Per-CPU copies left out: cross-compiling without an emulator, their "
+                   "probe cannot check that the toolchain aligns vectors on the stack; "
+                   "-DLCM_FORCE_CPU_COPIES=ON builds them unchecked")
+    set(lcm_copies OFF)
+  endif()
 else()
   check_cxx_source_runs("${dispatch_probe}" LCM_HAVE_X86_DISPATCH)
+  set(lcm_copies ${LCM_HAVE_X86_DISPATCH})
 endif()
-if(LCM_HAVE_X86_DISPATCH)
+if(lcm_copies)
   list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_X86_DISPATCH)
+  set(LCM_X86_COPIES ON CACHE INTERNAL "Whether the per-CPU copies are built")
 endif()

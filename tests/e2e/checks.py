@@ -40,6 +40,15 @@ def native_posix_only(what):
         skip(f"{what}: not through an emulator")
 
 
+def cache_value(build, name):
+    """The value of name in build's CMake cache, or None."""
+    with open(os.path.join(build, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.rstrip("\n").split("=", 1)[1]
+    return None
+
+
 def run_named_check(module_globals):
     """Runs check_NAME(*arguments) for `script ARGUMENTS... NAME`; returns the
     exit status: 0 passed, 1 failed (with the reason printed)."""

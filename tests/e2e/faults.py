@@ -207,10 +207,25 @@ def heap_allocations(lcm, data):
     return int(found.group(1).replace(b",", b""))
 
 
+def sanitizer_in(program):
+    """The sanitizer runtime built into program, found by the prefix of its
+    entry points among the program's symbols, or None. It is looked for in
+    the program itself, however the build gave its flags."""
+    with open(program, "rb") as built:
+        image = built.read()
+    for runtime in (b"__asan_", b"__msan_", b"__tsan_", b"__hwasan_"):
+        if runtime in image:
+            return runtime.strip(b"_").decode()
+    return None
+
+
 def check_heap_allocations_do_not_grow(lcm):
     native_posix_only("valgrind")
     if shutil.which("valgrind") is None:
         skip("valgrind not installed")
+    sanitizer = sanitizer_in(lcm)
+    if sanitizer:
+        skip(f"valgrind cannot run a program built with a sanitizer ({sanitizer})")
     small = heap_allocations(lcm, b"12,18\n0,0\n")
     large = heap_allocations(lcm, wide_pairs(20000) + b"bad line\n" * 1000 + b"0,0\n")
     print(f"heap allocations: {small} for one pair, {large} for 21,000 lines")

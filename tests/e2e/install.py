@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import (EMULATOR, EXECUTABLE_SUFFIX, TARGET_SYSTEM, Failure, command,
+from checks import (EMULATOR, EXECUTABLE_SUFFIX, TARGET_SYSTEM, Failure, cache_value, command,
                     run_named_check, skip)
 
 WAIT = 300
@@ -72,15 +72,6 @@ def check_install_with_destdir(source, build):
         expect_installed(source, os.path.join(stage, "opt", "lcm"))
 
 
-def cache_value(build, name):
-    """The value of name in build's CMake cache."""
-    with open(os.path.join(build, "CMakeCache.txt")) as cache:
-        for line in cache:
-            if line.startswith(name + ":"):
-                return line.rstrip("\n").split("=", 1)[1]
-    raise Failure(f"no {name} in the cache of {build}")
-
-
 def check_debian_package(source, build):
     if TARGET_SYSTEM != "Linux" or EMULATOR:
         skip("a Debian package is built for the machine's own Linux only")
@@ -92,6 +83,8 @@ def check_debian_package(source, build):
         # packager would; only the program itself is built.
         package_build = os.path.join(scratch, "build")
         compiler = cache_value(build, "CMAKE_CXX_COMPILER")
+        if compiler is None:
+            raise Failure(f"no CMAKE_CXX_COMPILER in the cache of {build}")
         run(["cmake", "-S", source, "-B", package_build, "-DCMAKE_BUILD_TYPE=Release",
              f"-DCMAKE_CXX_COMPILER={compiler}", "-DLCM_BUILD_TESTS=OFF",
              f"-DLCM_DEBIAN_MAINTAINER={MAINTAINER}"])

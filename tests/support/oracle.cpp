@@ -45,16 +45,24 @@ const Sieve& sieve() {
 }
 
 // Returns: whether p divides value, for value < 2^32 and p < 2^16 with
-// reciprocal = 1 / p rounded. The product value * reciprocal is within 2^-20
-// of value / p, so rounding it gives the quotient when p divides value, and
-// multiplying back, exact below 2^53, gives value exactly then and only then.
-// Arithmetic in doubles must round to double at each step.
-static_assert(FLT_EVAL_METHOD == 0, "the divisibility test needs double rounding");
+// reciprocal = 1 / p rounded.
+#if FLT_EVAL_METHOD == 0
+// The product value * reciprocal is within 2^-20 of value / p, so rounding it
+// gives the quotient when p divides value, and multiplying back, exact below
+// 2^53, gives value exactly then and only then. This needs arithmetic in
+// doubles that rounds to double at each step.
 bool divides(double p, double reciprocal, double value) {
   constexpr double round = 0x1.8p52;  // adding and subtracting it rounds below 2^51
   const double quotient = (value * reciprocal + round) - round;
   return quotient * p == value;
 }
+#else
+// Where doubles are computed in wider registers (the x87 unit of 32-bit
+// x86), the rounding above does not hold: plain remainders instead.
+bool divides(double p, double, double value) {
+  return static_cast<std::uint64_t>(value) % static_cast<std::uint64_t>(p) == 0;
+}
+#endif
 
 }  // namespace
 
