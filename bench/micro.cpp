@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
+#include "dialogue/pair_reader.hpp"
 #include "dialogue/printer.hpp"
 #include "dialogue/streams.hpp"
 #include "support/oracle.hpp"
@@ -61,6 +64,18 @@ void BM_build_prime_table(benchmark::State& state) {
 }
 BENCHMARK(BM_build_prime_table);
 
+// Pairs of distinct uniform 31-bit numbers, which the guard nearly always
+// refuses.
+void BM_direct_lcm_wide(benchmark::State& state) {
+  const auto values = distinct_values(INT32_MAX, MANY);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(direct_lcm(values[i], values[i ^ 1]));
+    i = (i + 1) & (values.size() - 1);
+  }
+}
+BENCHMARK(BM_direct_lcm_wide);
+
 // Pairs of numbers up to the advertised limit: the guarded direct answer.
 void BM_direct_lcm(benchmark::State& state) {
   const auto values = distinct_values(INPUT_LIMIT, 1 << 15);
@@ -94,6 +109,21 @@ void BM_factorize_uniform(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_factorize_uniform);
+
+// factorize per number, over distinct primes from 2^30 to 2^31: the walk's
+// worst case, cut short only by the primality test.
+void BM_factorize_primes(benchmark::State& state) {
+  const auto primes = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
+    return v >= (1 << 30) && oracle::is_prime(v);
+  });
+  FactorList list;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(factorize(tables(), list.primes, list.exponents, primes[i]));
+    i = (i + 1) & (primes.size() - 1);
+  }
+}
+BENCHMARK(BM_factorize_primes);
 
 // The primality test on distinct primes (its worst case: the powers run to
 // the end, and the list of pseudoprimes is searched), which trial division
@@ -151,6 +181,55 @@ void BM_print_factorization(benchmark::State& state) {
   benchmark::DoNotOptimize(out.length);
 }
 BENCHMARK(BM_print_factorization);
+
+// Printing one answer line that names its pair, LCM(a,b)=2^4 x 3 x 5^5, for
+// the same factorised answers.
+void BM_print_factor_line(benchmark::State& state) {
+  constexpr std::size_t LINES = 1 << 16;
+  constexpr std::size_t SLOTS = 2 * MOST_DISTINCT_PRIMES + 1;
+  const auto values = distinct_values(INT32_MAX, 2 * LINES);
+  std::vector<std::array<std::int32_t, 2 * SLOTS>> answers(LINES);
+  FactorList list;
+  for (std::size_t line = 0; line < LINES; ++line) {
+    merge_lcm(values[2 * line], values[2 * line + 1], tables(), list.primes, list.exponents);
+    std::copy_n(list.primes.begin(), SLOTS, answers[line].begin());
+    std::copy_n(list.exponents.begin(), SLOTS, answers[line].begin() + SLOTS);
+  }
+  Writer out{ByteSink{discard, nullptr}};
+  std::size_t line = 0;
+  for (auto _ : state) {
+    std::copy_n(answers[line].begin(), SLOTS, list.primes.begin());
+    std::copy_n(answers[line].begin() + SLOTS, SLOTS, list.exponents.begin());
+    print_factor_line(out, values[2 * line], values[2 * line + 1], list.primes, list.exponents);
+    line = (line + 1) & (LINES - 1);
+  }
+  benchmark::DoNotOptimize(out.length);
+}
+BENCHMARK(BM_print_factor_line);
+
+// Reading one pair of distinct uniform 31-bit numbers, "a,b" and a line end,
+// from text in memory handed out in blocks as standard input is.
+void BM_read_pair(benchmark::State& state) {
+  const auto values = distinct_values(INT32_MAX, 2 * MANY);
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); i += 2) {
+    text += std::to_string(values[i]) + "," + std::to_string(values[i + 1]) + "\n";
+  }
+  TextSource source{text};
+  auto in = std::make_unique<Reader>(source_of_text(source));
+  for (auto _ : state) {
+    PairRead read = read_pair(*in);
+    if (read.status != PairStatus::pair) {  // the text is used up: start again
+      state.PauseTiming();
+      source.position = 0;
+      in = std::make_unique<Reader>(source_of_text(source));
+      state.ResumeTiming();
+      read = read_pair(*in);
+    }
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_read_pair);
 
 // Printing one direct answer line, LCM(a,b)=n, for pairs up to the limit.
 void BM_print_numeric_answer(benchmark::State& state) {
