@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "arith/arith.hpp"
 
@@ -23,27 +26,30 @@ void merge_lcm(std::int32_t a, std::int32_t b, const FactorTables& tables,
   const std::int32_t second_count =
       factorize_into(tables, second.primes, second.exponents, b);
 
-  // The lists end by their counts, not by a sentinel prime: a remainder prime
-  // of a number above END_MARKER may itself exceed any sentinel below 2^31.
-  std::int32_t i = 0;
-  std::int32_t j = 0;
-  std::int32_t k = 0;
-  while (i < first_count || j < second_count) {
-    if (j == second_count ||
-        (i < first_count && first.primes[i] < second.primes[j])) {
-      primes[k] = first.primes[i];
-      exponents[k] = first.exponents[i];
-      ++i;
-    } else if (i == first_count || second.primes[j] < first.primes[i]) {
-      primes[k] = second.primes[j];
-      exponents[k] = second.exponents[j];
-      ++j;
-    } else {
-      primes[k] = first.primes[i];
-      exponents[k] = larger_of(first.exponents[i], second.exponents[j]);
-      ++i;
-      ++j;
-    }
+  // Each list ends in a sentinel above every prime below 2^31, compared as
+  // unsigned: END_MARKER cannot serve, as a remainder prime of a number above
+  // it may exceed it.
+  constexpr std::uint32_t SENTINEL = std::numeric_limits<std::uint32_t>::max();
+  first.primes[first_count] = static_cast<std::int32_t>(SENTINEL);
+  second.primes[second_count] = static_cast<std::int32_t>(SENTINEL);
+  // Invariant: the output holds, ascending, every prime of either list that
+  // lies below both cursors' primes, each with its larger exponent. Each step
+  // takes the smaller of the two primes, or the common one from both,
+  // without a branch on which: the comparisons are coin tosses.
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::size_t k = 0;
+  while ((i < static_cast<std::size_t>(first_count)) |
+         (j < static_cast<std::size_t>(second_count))) {
+    const auto p = static_cast<std::uint32_t>(first.primes[i]);
+    const auto q = static_cast<std::uint32_t>(second.primes[j]);
+    const bool from_first = p <= q;
+    const bool from_second = q <= p;
+    primes[k] = static_cast<std::int32_t>(std::min(p, q));
+    exponents[k] = larger_of(from_first ? first.exponents[i] : 0,
+                             from_second ? second.exponents[j] : 0);
+    i += from_first ? 1 : 0;
+    j += from_second ? 1 : 0;
     ++k;
   }
   primes[k] = 0;
