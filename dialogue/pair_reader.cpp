@@ -111,6 +111,50 @@ NumberRead read_number(Reader& in) {
   return {true, negative ? -value : value};
 }
 
+// The common pair, read straight from the block: "a,b" with no sign or
+// blank, each number of at most 15 digits, and the byte after it, all within
+// the block. The digits of a number are two chunks of eight bytes at most.
+// Returns: true with the pair in read and the byte after it consumed; false,
+// having consumed nothing, for any other input.
+// Preconditions: a little-endian machine (see leading_digits).
+bool read_plain_pair(Reader& in, PairRead& read) {
+  // Two numbers read as chunks of up to 16 bytes each, the comma and the
+  // byte after the pair.
+  constexpr std::size_t AHEAD = 2 * 16 + 2;
+  if (in.length - in.position < AHEAD) {
+    return false;
+  }
+  const char* const start = in.buffer.data() + in.position;
+  const char* at = start;
+  // Returns: the number whose digits start at at, leaving at after them, or
+  // -1 when there is none or it has more than 15 digits.
+  const auto number = [&at]() -> std::int64_t {
+    const DigitChunk high = leading_digits(at);
+    at += high.count;
+    if (high.count < 8) {
+      return high.count == 0 ? -1 : std::int64_t{high.value};
+    }
+    const DigitChunk low = leading_digits(at);
+    at += low.count;
+    return low.count == 8 ? -1
+                          : high.value * TEN_TO_THE[static_cast<std::size_t>(low.count)] +
+                                low.value;
+  };
+  const std::int64_t first = number();
+  if (first < 0 || *at != ',') {
+    return false;
+  }
+  ++at;
+  const std::int64_t second = number();
+  if (second < 0) {
+    return false;
+  }
+  read = {PairStatus::pair, std::min(first, NUMBER_CAP), std::min(second, NUMBER_CAP), in.line};
+  in.line += *at == '\n' ? 1 : 0;
+  in.position += static_cast<std::size_t>(at + 1 - start);
+  return true;
+}
+
 // Reads a pair up to the last digit of its second number.
 PairRead read_numbers(Reader& in) {
   const int start = skip_space(in);
@@ -138,7 +182,13 @@ PairRead read_numbers(Reader& in) {
 // failed read may have cut a pair or a number short.
 
 PairRead read_pair(Reader& in) {
-  PairRead read = read_numbers(in);
+  PairRead read;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (read_plain_pair(in, read)) {
+      return read;
+    }
+  }
+  read = read_numbers(in);
   if (read.status == PairStatus::pair) {
     if (const int byte = peek(in); byte != END_OF_INPUT) {
       consume(in, byte);
