@@ -30,34 +30,49 @@ constexpr std::array<char, 200> DIGIT_PAIRS = [] {
   return pairs;
 }();
 
-constexpr std::array<std::uint32_t, DIGITS> POWERS_OF_TEN = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
 // Returns: the end of text copied to at.
 char* write_text(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
 
+// Returns: x with its bytes in the opposite order.
+constexpr std::uint64_t byte_swap(std::uint64_t x) {
+  x = (x >> 32) | (x << 32);
+  x = ((x & 0xFFFF0000FFFF0000U) >> 16) | ((x & 0x0000FFFF0000FFFFU) << 16);
+  return ((x & 0xFF00FF00FF00FF00U) >> 8) | ((x & 0x00FF00FF00FF00FFU) << 8);
+}
+
+// Returns: the eight decimal digits of value (0 to 9, not yet characters),
+// leading zeros included, one per byte of a word whose lowest byte holds the
+// most significant digit.
+// Preconditions: value < 10^8.
+// The digits are split off in lanes of the word, more significant parts in
+// lower lanes: two halves of four digits in lanes of 32 bits, then pairs in
+// lanes of 16, then digits in bytes. Each quotient is a multiplication and a
+// shift, exact for the lane's range: x / 100 = x * 10486 >> 20 for x < 10^4,
+// x / 10 = x * 103 >> 10 for x < 100; no lane's product reaches the next.
+std::uint64_t digit_lanes(std::uint32_t value) {
+  const std::uint64_t high = value / 10000;
+  std::uint64_t lanes = high | (std::uint64_t{value - static_cast<std::uint32_t>(high) * 10000}
+                                << 32);
+  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007FU;
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000FU;
+  return tens | ((lanes - tens * 10) << 8);
+}
+
+// Returns: the characters of eight digit lanes as the bytes of a word in
+// memory order.
+std::uint64_t in_memory_order(std::uint64_t lanes) {
+  const std::uint64_t characters = lanes | 0x3030303030303030U;
+  return std::endian::native == std::endian::little ? characters : byte_swap(characters);
+}
+
 // Returns: the eight decimal digits of value, leading zeros included, as the
 // bytes of a word in memory order.
 // Preconditions: value < 10^8.
-std::uint64_t eight_digits(std::uint32_t value) {
-  const std::uint32_t high = value / 10000;
-  const std::uint32_t low = value % 10000;
-  const std::array<std::uint32_t, 4> pairs = {high / 100, high % 100, low / 100, low % 100};
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    std::uint16_t pair;
-    std::memcpy(&pair, &DIGIT_PAIRS[2 * pairs[i]], 2);
-    // In memory order: the first pair in the lowest bytes on a little-endian
-    // machine, in the highest on a big-endian one.
-    const std::size_t shift =
-        16 * (std::endian::native == std::endian::little ? i : pairs.size() - 1 - i);
-    word |= std::uint64_t{pair} << shift;
-  }
-  return word;
-}
+std::uint64_t eight_digits(std::uint32_t value) { return in_memory_order(digit_lanes(value)); }
 
 // Returns: the end of the one or two digits of value written at at, which
 // has room for two bytes.
@@ -87,16 +102,17 @@ char* write_number(char* at, std::uint32_t v) {
     std::memcpy(at, &word, sizeof word);
     return at + sizeof word;
   }
-  // bit_width * 1233 / 4096 is log10(2) * bit_width rounded down: the digit
-  // count, or one more than it, which the comparison corrects.
-  const std::uint32_t guess = static_cast<std::uint32_t>(std::bit_width(v)) * 1233 >> 12;
-  const std::size_t digits = guess + 1 - (v < POWERS_OF_TEN[guess] ? 1 : 0);
-  const std::size_t leading_zeros = 8 * (8 - digits);  // in bits
-  std::uint64_t word = eight_digits(v);
-  word = std::endian::native == std::endian::little ? word >> leading_zeros
-                                                    : word << leading_zeros;
+  // The leading zero digits are the lowest zero bytes of the lanes (v > 0
+  // has a nonzero one): shifted out, they leave the digits at the word's
+  // start in memory.
+  const std::uint64_t lanes = digit_lanes(v);
+  const auto leading_zeros = static_cast<std::size_t>(std::countr_zero(lanes)) / 8 * 8;  // bits
+  const std::uint64_t characters = (lanes | 0x3030303030303030U) >> leading_zeros;
+  const std::uint64_t word = std::endian::native == std::endian::little
+                                 ? characters
+                                 : byte_swap(characters);
   std::memcpy(at, &word, sizeof word);
-  return at + digits;
+  return at + (64 - leading_zeros) / 8;
 }
 
 // Returns: the end of the decimal form of v written at at, which has room
