@@ -23,7 +23,8 @@ namespace {
 // the walk short (most numbers are done by then, far cheaper than a test),
 // and PROOF_COST, about as many blocks as a test costs: it is only tried when
 // at least that many would remain. They were tuned on numbers spread
-// uniformly over the 31-bit range; timings are flat around them.
+// uniformly over the 31-bit range (the AVX ways' on primes near 2^31 too);
+// timings are flat around them.
 
 static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
               "the blocks cover every table prime");
@@ -38,8 +39,7 @@ static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
 // Returns: whether the prime in slot divides left, one prime at a time.
 // Preconditions: left is odd.
-[[maybe_unused]] bool slot_divides(const DivisorTable& divisors, std::size_t slot,
-                                  std::uint32_t left) {
+bool slot_divides(const DivisorTable& divisors, std::size_t slot, std::uint32_t left) {
   return left * divisors.inverse[slot] <= divisors.limit[slot];
 }
 
@@ -180,10 +180,11 @@ struct Sse2Blocks {
 // comparisons into the mask, the others need only one test of all of them.
 struct Avx2Blocks {
   static constexpr std::int32_t STEP = 1;
-  // Here, never testing was 2% faster still; a test after 16 blocks bounds
-  // the walk on processors whose 256-bit multiplication is slower.
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 16;
-  static constexpr std::int32_t PROOF_COST = 100;
+  // Tuned on uniform numbers and on primes near 2^31: a test from block 2,
+  // where at least 16 blocks would remain, was best on both (a later one,
+  // from block 16 where 100 would remain, took 2.4 times as long on primes).
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
+  static constexpr std::int32_t PROOF_COST = 16;
   [[gnu::target("avx2")]] static std::uint32_t hits(const DivisorTable& divisors,
                                                    std::int32_t first, std::uint32_t left) {
     static_assert(DIVISOR_BLOCK == 32);
@@ -221,10 +222,12 @@ struct Avx2Blocks {
 // directly; two blocks at a time, one test of their four masks.
 struct Avx512Blocks {
   static constexpr std::int32_t STEP = 2;
-  // Walking every block is cheaper here than any primality test, so the walk
-  // leaves out the test (and never reads PROOF_COST).
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = DIVISOR_BLOCKS;
-  [[maybe_unused]] static constexpr std::int32_t PROOF_COST = DIVISOR_BLOCKS;
+  // A walk of the whole table costs several primality tests on some
+  // processors and less than two on others: tested from block 8, where at
+  // least 32 blocks would remain, uniform numbers take as long as without any
+  // test, and primes near 2^31 less than half as long.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
+  static constexpr std::int32_t PROOF_COST = 32;
 
   [[gnu::target("avx512f")]] static std::uint64_t hits(const DivisorTable& divisors,
                                                       std::int32_t first, std::uint32_t left) {
@@ -332,12 +335,10 @@ std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray p
         }
         untested = true;
       }
-      if constexpr (Blocks::FIRST_PROOF_BLOCK < DIVISOR_BLOCKS) {
-        if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
-          untested = false;
-          const std::int32_t ahead = std::min(block + Blocks::PROOF_COST, DIVISOR_BLOCKS);
-          if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
-        }
+      if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
+        untested = false;
+        const std::int32_t ahead = std::min(block + Blocks::PROOF_COST, DIVISOR_BLOCKS);
+        if (left >= divisors.first_square[ahead] && is_prime_odd(left)) break;
       }
     }
     if (left > 1) emit(static_cast<std::int32_t>(left), 1);
