@@ -43,13 +43,16 @@ void merge_lcm(std::int32_t a, std::int32_t b, const FactorTables& tables,
          (j < static_cast<std::size_t>(second_count))) {
     const auto p = static_cast<std::uint32_t>(first.primes[i]);
     const auto q = static_cast<std::uint32_t>(second.primes[j]);
-    const bool from_first = p <= q;
-    const bool from_second = q <= p;
+    // 1 where the list gives the step's prime, else 0; its negation masks
+    // the list's exponent. Arithmetic rather than conditions, which
+    // compilers turn back into branches.
+    const auto from_first = static_cast<std::int32_t>(p <= q);
+    const auto from_second = static_cast<std::int32_t>(q <= p);
     primes[k] = static_cast<std::int32_t>(std::min(p, q));
-    exponents[k] = larger_of(from_first ? first.exponents[i] : 0,
-                             from_second ? second.exponents[j] : 0);
-    i += from_first ? 1 : 0;
-    j += from_second ? 1 : 0;
+    exponents[k] = larger_of(first.exponents[i] & -from_first,
+                             second.exponents[j] & -from_second);
+    i += static_cast<std::size_t>(from_first);
+    j += static_cast<std::size_t>(from_second);
     ++k;
   }
   primes[k] = 0;
