@@ -43,6 +43,22 @@ bool slot_divides(const DivisorTable& divisors, std::size_t slot, std::uint32_t 
   return left * divisors.inverse[slot] <= divisors.limit[slot];
 }
 
+// Returns: candidates (bit i for the slot first + i) without the slots whose
+// prime does not divide left, for the ways that find candidates by half a
+// test.
+template <typename Mask>
+Mask confirmed(const DivisorTable& divisors, std::int32_t first, std::uint32_t left,
+               Mask candidates) {
+  Mask mask = candidates;
+  for (Mask rest = candidates; rest != 0; rest &= rest - 1) {
+    const auto slot = static_cast<std::size_t>(first + std::countr_zero(rest));
+    if (!slot_divides(divisors, slot, left)) {
+      mask &= ~(rest & (0 - rest));
+    }
+  }
+  return mask;
+}
+
 // One prime at a time: each costs a multiplication and a comparison. Eight
 // at a time are asked only whether any divides, without a branch, which
 // compilers may vectorise on their own. Every build has it.
@@ -155,17 +171,11 @@ struct Sse2Blocks {
       return 0;
     }
     // Rare: a candidate. Packing turns each lane into one byte, in slot order.
-    std::uint32_t mask =
+    const std::uint32_t mask =
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[0], candidate[1]))) |
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[2], candidate[3])))
             << 16;
-    for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
-      const auto slot = static_cast<std::size_t>(first + std::countr_zero(rest));
-      if (!slot_divides(divisors, slot, left)) {
-        mask &= ~(rest & (0U - rest));
-      }
-    }
-    return mask;
+    return confirmed(divisors, first, left, mask);
   }
 };
 #endif
@@ -218,31 +228,41 @@ struct Avx2Blocks {
   }
 };
 
-// Sixteen primes per 512-bit operation, whose comparison yields the mask
-// directly; two blocks at a time, one test of their four masks.
+// AVX-512 with its 16-bit lanes (AVX512BW): the SSE2 way's test in 32 lanes
+// per operation, whose comparison yields the candidates' mask directly; two
+// blocks at a time. The 16-bit multiplications cost half as much as 32-bit
+// ones here: on primes near 2^31, a walk of the whole table took 392 ns
+// against 765 ns with 32-bit lanes.
 struct Avx512Blocks {
   static constexpr std::int32_t STEP = 2;
-  // A walk of the whole table costs several primality tests on some
-  // processors and less than two on others: tested from block 8, where at
-  // least 32 blocks would remain, uniform numbers take as long as without any
-  // test, and primes near 2^31 less than half as long.
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
-  static constexpr std::int32_t PROOF_COST = 32;
+  // Tuned on uniform numbers and on primes near 2^31: tested from block 12
+  // where at least 56 blocks would remain, uniform numbers take as long as
+  // without any test (148 against 146 ns), primes 306 against 391 ns.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
+  static constexpr std::int32_t PROOF_COST = 56;
 
-  [[gnu::target("avx512f")]] static std::uint64_t hits(const DivisorTable& divisors,
-                                                      std::int32_t first, std::uint32_t left) {
+  [[gnu::target("avx512f,avx512bw")]] static std::uint64_t hits(const DivisorTable& divisors,
+                                                               std::int32_t first,
+                                                               std::uint32_t left) {
     static_assert(STEP * DIVISOR_BLOCK == 64, "one mask bit per prime of a step");
-    const __m512i broadcast = _mm512_set1_epi32(static_cast<int>(left));
+    const __m512i low = _mm512_set1_epi16(static_cast<std::int16_t>(left & 0xFFFFU));
+    const __m512i high = _mm512_set1_epi16(static_cast<std::int16_t>(left >> 16));
     std::uint64_t mask = 0;
-    for (std::size_t part = 0; part < 4; ++part) {
-      const auto* inverse = &divisors.inverse[static_cast<std::size_t>(first) + 16 * part];
-      const auto* limit = &divisors.limit[static_cast<std::size_t>(first) + 16 * part];
-      const __m512i product = _mm512_mullo_epi32(_mm512_loadu_si512(inverse), broadcast);
-      mask |= static_cast<std::uint64_t>(
-                  _mm512_cmple_epu32_mask(product, _mm512_loadu_si512(limit)))
-              << (16 * part);
+    for (std::size_t part = 0; part < 2; ++part) {
+      // Blocks start at multiples of 32 slots: 64 bytes, so these loads are
+      // aligned.
+      const auto at = static_cast<std::size_t>(first) + 32 * part;
+      const __m512i inverse_low = _mm512_load_si512(&divisors.inverse_low[at]);
+      const __m512i inverse_high = _mm512_load_si512(&divisors.inverse_high[at]);
+      const __m512i product_high = _mm512_add_epi16(
+          _mm512_mulhi_epu16(low, inverse_low),
+          _mm512_add_epi16(_mm512_mullo_epi16(high, inverse_low),
+                           _mm512_mullo_epi16(low, inverse_high)));
+      mask |= static_cast<std::uint64_t>(_mm512_cmple_epu16_mask(
+                  product_high, _mm512_load_si512(&divisors.limit_high[at])))
+              << (32 * part);
     }
-    return mask;
+    return confirmed(divisors, first, left, mask);
   }
 };
 #endif
@@ -358,7 +378,7 @@ std::int32_t factorize_portably(const FactorTables& tables, NumberFactorArray pr
 #if defined(LCM_HAVE_X86_DISPATCH)
 // The copies are flattened, so that the walk and its block test are compiled
 // together for the copy's instruction set.
-[[gnu::target("avx512f"), gnu::flatten]] std::int32_t factorize_avx512(
+[[gnu::target("avx512f,avx512bw"), gnu::flatten]] std::int32_t factorize_avx512(
     const FactorTables& tables, NumberFactorArray primes, NumberFactorArray exponents,
     std::int32_t value) {
   return factorize_by_blocks<Avx512Blocks>(tables, primes, exponents, value);
@@ -370,7 +390,9 @@ std::int32_t factorize_portably(const FactorTables& tables, NumberFactorArray pr
   return factorize_by_blocks<Avx2Blocks>(tables, primes, exponents, value);
 }
 
-bool processor_has_avx512() { return __builtin_cpu_supports("avx512f"); }
+bool processor_has_avx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
 bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
