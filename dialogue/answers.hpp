@@ -74,13 +74,16 @@ inline Verdict judge(const PairRead& read, bool zeros_end) {
 // Preconditions: verdict is not_a_pair, not_positive or too_large.
 std::string_view refusal_text(Verdict verdict);
 
-// Writes the LCM of a and b to out in form and layout. result receives the
-// factorisation when one is written.
-// Preconditions: tables was filled by build_factor_tables; a >= 1, b >= 1.
+// Writes the LCM of a and b to out in form and layout, echoing the pair
+// from text where it holds it. result receives the factorisation when one is
+// written.
+// Preconditions: tables was filled by build_factor_tables; a >= 1, b >= 1;
+// text is empty or holds a's and b's decimal forms.
 // Inline: it runs once per pair, and its arguments mostly stay the same from
 // call to call.
 inline void write_answer(Writer& out, const FactorTables& tables, FactorList& result,
-                  AnswerForm form, Layout layout, std::int32_t a, std::int32_t b) {
+                         AnswerForm form, Layout layout, std::int32_t a, std::int32_t b,
+                         const PairText& text = {}) {
   std::int64_t number = 0;  // the LCM when it is written as a number
   if (form == AnswerForm::number) {
     number = exact_lcm(a, b);
@@ -92,7 +95,7 @@ inline void write_answer(Writer& out, const FactorTables& tables, FactorList& re
   }
   if (layout == Layout::dialogue) {
     if (number != 0) {
-      print_numeric_answer(out, a, b, number);
+      print_numeric_answer(out, a, b, number, text);
     } else if (result.primes[0] == 0) {
       // The product of no prime powers, 1, which only the factors form asks
       // for in prime powers.
@@ -103,9 +106,9 @@ inline void write_answer(Writer& out, const FactorTables& tables, FactorList& re
     return;
   }
   if (number != 0) {
-    print_numeric_line(out, a, b, number);
+    print_numeric_line(out, a, b, number, text);
   } else {
-    print_factor_line(out, a, b, result.primes, result.exponents);
+    print_factor_line(out, a, b, result.primes, result.exponents, text);
   }
 }
 

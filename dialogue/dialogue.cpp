@@ -37,7 +37,7 @@ RunOutcome converse(const FactorTables& tables, AnswerForm form, ByteSource inpu
     if (verdict == Verdict::answer) {
       write_answer(out, tables, result, form, Layout::dialogue,
                    static_cast<std::int32_t>(read.first),
-                   static_cast<std::int32_t>(read.second));
+                   static_cast<std::int32_t>(read.second), read.text);
       continue;
     }
     put(out, refusal_text(verdict));

@@ -40,7 +40,7 @@ void put_quoted(Writer& errors, std::string_view text) {
 void answer_line(Writer& out, const FactorTables& tables, FactorList& result, AnswerForm form,
                  const PairRead& read) {
   write_answer(out, tables, result, form, Layout::line, static_cast<std::int32_t>(read.first),
-               static_cast<std::int32_t>(read.second));
+               static_cast<std::int32_t>(read.second), read.text);
 }
 
 }  // namespace

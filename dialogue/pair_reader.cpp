@@ -127,29 +127,40 @@ bool read_plain_pair(Reader& in, PairRead& read) {
   const char* const start = in.buffer.data() + in.position;
   const char* at = start;
   // Returns: the number whose digits start at at, leaving at after them, or
-  // -1 when there is none or it has more than 15 digits.
-  const auto number = [&at]() -> std::int64_t {
+  // -1 when there is none or it has more than 15 digits; text holds the
+  // digits when they are the number's decimal form, with no leading zero.
+  // The two numbers' digits start within 17 bytes, so ECHO_COPY bytes from
+  // either lie within AHEAD.
+  static_assert(17 + ECHO_COPY <= AHEAD);
+  const auto number = [&at](NumberText& text) -> std::int64_t {
+    if (*at != '0') {
+      text.data = at;
+    }
     const DigitChunk high = leading_digits(at);
     at += high.count;
     if (high.count < 8) {
+      text.size = text.data != nullptr ? static_cast<std::size_t>(high.count) : 0;
       return high.count == 0 ? -1 : std::int64_t{high.value};
     }
     const DigitChunk low = leading_digits(at);
     at += low.count;
+    text.size = text.data != nullptr ? static_cast<std::size_t>(8 + low.count) : 0;
     return low.count == 8 ? -1
                           : high.value * TEN_TO_THE[static_cast<std::size_t>(low.count)] +
                                 low.value;
   };
-  const std::int64_t first = number();
+  PairText text;
+  const std::int64_t first = number(text.first);
   if (first < 0 || *at != ',') {
     return false;
   }
   ++at;
-  const std::int64_t second = number();
+  const std::int64_t second = number(text.second);
   if (second < 0) {
     return false;
   }
-  read = {PairStatus::pair, std::min(first, NUMBER_CAP), std::min(second, NUMBER_CAP), in.line};
+  read = {PairStatus::pair, std::min(first, NUMBER_CAP), std::min(second, NUMBER_CAP), in.line,
+          text};
   in.line += *at == '\n' ? 1 : 0;
   in.position += static_cast<std::size_t>(at + 1 - start);
   return true;

@@ -26,12 +26,15 @@ inline constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 32;
 
 // The outcome of one read. first and second hold the pair's numbers when
 // status is pair, and 0 otherwise. line is the number of the line on which
-// the pair, or what stands in its place, begins.
+// the pair, or what stands in its place, begins. text holds the numbers'
+// texts where the input held them in their decimal form (most pairs); they
+// point into the reader's block and stay valid until the next read.
 struct PairRead {
   PairStatus status;
   std::int64_t first;
   std::int64_t second;
   std::size_t line;
+  PairText text{};
 };
 
 // Reads the next pair from in, and drops the one character after it.

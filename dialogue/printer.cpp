@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/printer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -151,43 +152,59 @@ char* write_power(char* at, std::int32_t prime, std::int32_t exponent) {
 // Room for " x ", a prime power and scratch after it.
 constexpr std::size_t POWER_ROOM = sizeof " x ^" - 1 + DIGITS + NUMBER_ROOM;
 
-// Powers written into room reserved at once: a whole answer, whose LCM is
-// below 2^62 and so has at most 15 distinct primes (the first 16 multiply
-// beyond it), in one reservation; a longer list in several.
-constexpr std::size_t POWERS_AT_ONCE = 16;
-static_assert(POWERS_AT_ONCE * POWER_ROOM <= OUTPUT_BLOCK);
+// Returns: the end of the decimal form of v written at at, copied from text
+// where it holds it (one move of ECHO_COPY bytes), else formed; at has room
+// for max(NUMBER_ROOM, ECHO_COPY) bytes.
+// Preconditions: v > 0; text is empty or holds v's decimal form.
+char* write_echo(char* at, std::int32_t v, NumberText text) {
+  if (text.size == 0) {
+    return write_number(at, static_cast<std::uint32_t>(v));
+  }
+  std::memcpy(at, text.data, ECHO_COPY);
+  return at + text.size;
+}
 
-// Writes the prime powers of a non-empty list, joined by " x ".
-void write_powers(Writer& out, ConstFactorArray primes, ConstFactorArray exponents) {
-  char* at = write_power(reserve(out, POWERS_AT_ONCE * POWER_ROOM), primes[0], exponents[0]);
+// Returns: the end of "LCM(a,b)=" written at at, which has room for
+// PAIR_ROOM bytes. An answered number has at most DIGITS digits.
+constexpr std::size_t PAIR_ROOM = sizeof "LCM(,)=" - 1 + DIGITS + std::max(NUMBER_ROOM, ECHO_COPY);
+char* write_pair(char* at, std::int32_t a, std::int32_t b, const PairText& text) {
+  at = write_text(at, "LCM(");
+  at = write_echo(at, a, text.first);
+  *at++ = ',';
+  at = write_echo(at, b, text.second);
+  return write_text(at, ")=");
+}
+
+// A line is written into room reserved at once: its pair, up to 16 prime
+// powers and its line ends. A whole answer, whose LCM is below 2^62 and so
+// has at most 15 distinct primes (the first 16 multiply beyond it), fits;
+// a longer list takes more reservations.
+constexpr std::size_t POWERS_AT_ONCE = 16;
+constexpr std::size_t LINE_ROOM = PAIR_ROOM + POWERS_AT_ONCE * POWER_ROOM + sizeof "\n\n";
+static_assert(LINE_ROOM <= OUTPUT_BLOCK);
+
+// Returns: the end of the prime powers of a non-empty list, joined by " x ",
+// written from at in room reserved with LINE_ROOM bytes of which at most
+// PAIR_ROOM are used before at; two bytes of room are left after the end.
+char* write_powers(Writer& out, char* at, ConstFactorArray primes, ConstFactorArray exponents) {
+  at = write_power(at, primes[0], exponents[0]);
   for (std::size_t i = 1; primes[i] != 0; ++i) {
     if (i % POWERS_AT_ONCE == 0) {
       commit(out, at);
-      at = reserve(out, POWERS_AT_ONCE * POWER_ROOM);
+      at = reserve(out, LINE_ROOM);
     }
     at = write_text(at, " x ");
     at = write_power(at, primes[i], exponents[i]);
   }
-  commit(out, at);
-}
-
-// Returns: the end of "LCM(a,b)=" written at at, which has room for
-// PAIR_ROOM bytes.
-constexpr std::size_t PAIR_ROOM = sizeof "LCM(,)=" - 1 + DIGITS + NUMBER_ROOM;
-char* write_pair(char* at, std::int32_t a, std::int32_t b) {
-  at = write_text(at, "LCM(");
-  at = write_number(at, static_cast<std::uint32_t>(a));
-  *at++ = ',';
-  at = write_number(at, static_cast<std::uint32_t>(b));
-  return write_text(at, ")=");
+  return at;
 }
 
 // Writes "LCM(a,b)=n" and one or two line ends, reserved at once.
 void write_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
-                        std::size_t line_ends) {
+                        const PairText& text, std::size_t line_ends) {
   constexpr std::size_t ROOM = PAIR_ROOM + WIDE_DIGITS + sizeof "\n\n";
   static_assert(ROOM <= OUTPUT_BLOCK);
-  char* at = write_pair(reserve(out, ROOM), a, b);
+  char* at = write_pair(reserve(out, ROOM), a, b, text);
   at = write_wide_number(at, static_cast<std::uint64_t>(n));
   write_text(at, "\n\n");
   commit(out, at + line_ends);
@@ -195,9 +212,9 @@ void write_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_
 
 }  // namespace
 
-void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
-                          std::int64_t n) {
-  write_numeric_line(out, a, b, n, 2);
+void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
+                          const PairText& text) {
+  write_numeric_line(out, a, b, n, text, 2);
 }
 
 void print_factorization(Writer& out, ConstFactorArray primes,
@@ -206,24 +223,21 @@ void print_factorization(Writer& out, ConstFactorArray primes,
     put(out, "No number\n");
     return;
   }
-  write_powers(out, primes, exponents);
-  put(out, "\n\n");
+  char* const at = write_powers(out, reserve(out, LINE_ROOM), primes, exponents);
+  commit(out, write_text(at, "\n\n"));
 }
 
-void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n) {
-  write_numeric_line(out, a, b, n, 1);
+void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
+                        const PairText& text) {
+  write_numeric_line(out, a, b, n, text, 1);
 }
 
 void print_factor_line(Writer& out, std::int32_t a, std::int32_t b, ConstFactorArray primes,
-                       ConstFactorArray exponents) {
-  static_assert(PAIR_ROOM <= OUTPUT_BLOCK);
-  commit(out, write_pair(reserve(out, PAIR_ROOM), a, b));
-  if (primes[0] == 0) {
-    put(out, "1\n");  // the product of no prime powers
-    return;
-  }
-  write_powers(out, primes, exponents);
-  put(out, "\n");
+                       ConstFactorArray exponents, const PairText& text) {
+  char* const at = write_pair(reserve(out, LINE_ROOM), a, b, text);
+  // No prime power at all: the empty product, 1.
+  commit(out, primes[0] == 0 ? write_text(at, "1\n")
+                             : write_text(write_powers(out, at, primes, exponents), "\n"));
 }
 
 }  // namespace lcm

@@ -9,10 +9,14 @@
 
 namespace lcm {
 
+// The functions that echo a pair copy its numbers from text where it holds
+// them (see NumberText), rather than forming their digits again.
+
 // Writes "LCM(a,b)=n", a line end and a blank line.
-// Preconditions: a, b and n are positive (nothing else is an answer).
-void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b,
-                          std::int64_t n);
+// Preconditions: a, b and n are positive (nothing else is an answer); text
+// is empty or holds a's and b's decimal forms.
+void print_numeric_answer(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
+                          const PairText& text = {});
 
 // Writes the factorisation as prime powers joined by " x ", in list order,
 // each exponent above 1 after a caret (2^4 x 3 x 5^5), then a line end and a
@@ -23,14 +27,15 @@ void print_factorization(Writer& out, ConstFactorArray primes,
                          ConstFactorArray exponents);
 
 // Writes "LCM(a,b)=n" and a line end: an answer line that names its pair.
-// Preconditions: a, b and n are positive.
-void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n);
+// Preconditions: as for print_numeric_answer.
+void print_numeric_line(Writer& out, std::int32_t a, std::int32_t b, std::int64_t n,
+                        const PairText& text = {});
 
 // Writes "LCM(a,b)=", the prime powers as print_factorization writes them
 // ("1" for the empty list, the product of no prime powers) and a line end.
-// Preconditions: a and b are positive; primes and exponents as for
-// print_factorization.
+// Preconditions: a and b are positive, text as for print_numeric_answer;
+// primes and exponents as for print_factorization.
 void print_factor_line(Writer& out, std::int32_t a, std::int32_t b, ConstFactorArray primes,
-                       ConstFactorArray exponents);
+                       ConstFactorArray exponents, const PairText& text = {});
 
 }  // namespace lcm

@@ -35,6 +35,21 @@ ByteSource standard_input();
 ByteSink standard_output();
 ByteSink standard_error();
 
+// A number's decimal form as it stood in the input, which the printer can
+// copy in one move of ECHO_COPY bytes instead of forming the digits again.
+// Empty (size 0) where the input did not hold the number in that form.
+inline constexpr std::size_t ECHO_COPY = 16;
+struct NumberText {
+  const char* data = nullptr;  // ECHO_COPY bytes can be read from here
+  std::size_t size = 0;
+};
+
+// The texts of a pair's two numbers.
+struct PairText {
+  NumberText first;
+  NumberText second;
+};
+
 // Bytes read or written per call of a source or sink. Fuzz builds make them
 // small (LCM_STREAM_BLOCK), so that short inputs cross block edges often.
 #if defined(LCM_STREAM_BLOCK)
