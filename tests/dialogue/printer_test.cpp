@@ -55,6 +55,26 @@ TEST(PrintNumericAnswer, EchoesThePairInOrder) {
   EXPECT_EQ(sink.written, "LCM(18,12)=36\n\nLCM(1,2147483647)=2147483647\n\n");
 }
 
+// A pair is copied from the input's text where the reader found it in
+// decimal form: only the text's own bytes count, whatever follows them.
+TEST(PrintNumericAnswer, EchoesThePairFromItsText) {
+  const std::string input = "2147483647,46339\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+  const PairText text{{input.data(), 10}, {input.data() + 11, 5}};
+  testing::MemorySink sink;
+  auto out = std::make_unique<Writer>(testing::sink_of(sink));
+  print_numeric_answer(*out, 2147483647, 46339, 99512244718333, text);
+  print_numeric_line(*out, 2147483647, 46339, 99512244718333, text);
+  FactorList list{};
+  list.primes = {149, 311, 2147483647};
+  list.exponents = {1, 1, 1};
+  print_factor_line(*out, 2147483647, 46339, list.primes, list.exponents, text);
+  flush(*out);
+  EXPECT_EQ(sink.written,
+            "LCM(2147483647,46339)=99512244718333\n\n"
+            "LCM(2147483647,46339)=99512244718333\n"
+            "LCM(2147483647,46339)=149 x 311 x 2147483647\n");
+}
+
 // Numbers of every length, at each power of ten and just below it, printed
 // as std::to_string prints them.
 TEST(PrintNumericAnswer, NumbersOfEveryLength) {
