@@ -98,9 +98,8 @@ void BM_factorize(benchmark::State& state) {
 // A small number, the largest prime below 2^31, and two primes near 46340.
 BENCHMARK(BM_factorize)->Arg(360)->Arg(2147483647)->Arg(46309 * 46327);
 
-// factorize per number, over distinct numbers spread uniformly over 31 bits.
-void BM_factorize_uniform(benchmark::State& state) {
-  const auto values = distinct_values(INT32_MAX, MANY);
+// factorize per number, over values (a power of two of them).
+void factorize_each(benchmark::State& state, const std::vector<std::int32_t>& values) {
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -108,20 +107,19 @@ void BM_factorize_uniform(benchmark::State& state) {
     i = (i + 1) & (values.size() - 1);
   }
 }
+
+// Over distinct numbers spread uniformly over 31 bits.
+void BM_factorize_uniform(benchmark::State& state) {
+  factorize_each(state, distinct_values(INT32_MAX, MANY));
+}
 BENCHMARK(BM_factorize_uniform);
 
-// factorize per number, over distinct primes from 2^30 to 2^31: the walk's
-// worst case, cut short only by the primality test.
+// Over distinct primes from 2^30 to 2^31: the walk's worst case, cut short
+// only by the primality test.
 void BM_factorize_primes(benchmark::State& state) {
-  const auto primes = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
-    return v >= (1 << 30) && oracle::is_prime(v);
-  });
-  FactorList list;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables(), list.primes, list.exponents, primes[i]));
-    i = (i + 1) & (primes.size() - 1);
-  }
+  factorize_each(state, distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
+                   return v >= (1 << 30) && oracle::is_prime(v);
+                 }));
 }
 BENCHMARK(BM_factorize_primes);
 

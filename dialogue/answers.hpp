@@ -70,6 +70,23 @@ inline Verdict judge(const PairRead& read, bool zeros_end) {
   return Verdict::answer;
 }
 
+// A pair read from the dialogue's input, and the verdict on it.
+struct JudgedPair {
+  Verdict verdict;
+  PairRead read;
+};
+
+// Returns: the next pair of in and its verdict, as the dialogue reads its
+// input: the end of input, a failed read (in.state tells which) and 0,0 are
+// all the end.
+inline JudgedPair read_judged_pair(Reader& in) {
+  const PairRead read = read_pair(in);
+  if (read.status == PairStatus::end || read.status == PairStatus::failed) {
+    return {Verdict::end, read};
+  }
+  return {judge(read, true), read};
+}
+
 // Returns: the message of a refusal, with its line end.
 // Preconditions: verdict is not_a_pair, not_positive or too_large.
 std::string_view refusal_text(Verdict verdict);
@@ -110,6 +127,13 @@ inline void write_answer(Writer& out, const FactorTables& tables, FactorList& re
   } else {
     print_factor_line(out, a, b, result.primes, result.exponents, text);
   }
+}
+
+// As write_answer, for a pair read whose verdict is answer.
+inline void answer_pair(Writer& out, const FactorTables& tables, FactorList& result,
+                        AnswerForm form, Layout layout, const PairRead& read) {
+  write_answer(out, tables, result, form, layout, static_cast<std::int32_t>(read.first),
+               static_cast<std::int32_t>(read.second), read.text);
 }
 
 }  // namespace lcm

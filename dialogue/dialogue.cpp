@@ -26,18 +26,12 @@ RunOutcome converse(const FactorTables& tables, AnswerForm form, ByteSource inpu
   put(out, GREETING);
   for (;;) {
     put(out, PROMPT);
-    const PairRead read = read_pair(in);
-    if (read.status == PairStatus::end || read.status == PairStatus::failed) {
-      break;
-    }
-    const Verdict verdict = judge(read, true);
+    const auto [verdict, read] = read_judged_pair(in);
     if (verdict == Verdict::end) {
       break;
     }
     if (verdict == Verdict::answer) {
-      write_answer(out, tables, result, form, Layout::dialogue,
-                   static_cast<std::int32_t>(read.first),
-                   static_cast<std::int32_t>(read.second), read.text);
+      answer_pair(out, tables, result, form, Layout::dialogue, read);
       continue;
     }
     put(out, refusal_text(verdict));

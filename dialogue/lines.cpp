@@ -37,12 +37,6 @@ void put_quoted(Writer& errors, std::string_view text) {
   put(errors, "'");
 }
 
-void answer_line(Writer& out, const FactorTables& tables, FactorList& result, AnswerForm form,
-                 const PairRead& read) {
-  write_answer(out, tables, result, form, Layout::line, static_cast<std::int32_t>(read.first),
-               static_cast<std::int32_t>(read.second), read.text);
-}
-
 }  // namespace
 
 RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource input,
@@ -53,16 +47,16 @@ RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource 
   Reader in(input, &out);
   bool refused = false;
   for (;;) {
-    const PairRead read = read_pair(in);
-    if (read.status == PairStatus::end || read.status == PairStatus::failed) {
-      break;
-    }
-    const Verdict verdict = judge(read, true);
+    // Not a structured binding: the report below captures the line, and
+    // compilers before C++20's rule (clang 14) refuse to capture a binding.
+    const JudgedPair judged = read_judged_pair(in);
+    const Verdict verdict = judged.verdict;
+    const PairRead& read = judged.read;
     if (verdict == Verdict::end) {
       break;
     }
     if (verdict == Verdict::answer) {
-      answer_line(out, tables, result, form, read);
+      answer_pair(out, tables, result, form, Layout::line, read);
       continue;
     }
     refused = true;
@@ -95,7 +89,7 @@ RunOutcome answer_arguments(const FactorTables& tables, AnswerForm form,
     const PairRead read = read_only_pair(in);
     const Verdict verdict = judge(read, false);
     if (verdict == Verdict::answer) {
-      answer_line(out, tables, result, form, read);
+      answer_pair(out, tables, result, form, Layout::line, read);
     } else {
       refused = true;
       report_refusal(out, err, verdict, [&](Writer& errors) { put_quoted(errors, arg); });
