@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Writes OUTPUT, a C++ source that holds every file of the directories DIRS
-# (a ;-list) as one input of the corpus: its name and its bytes, each byte an
-# octal escape, so that the corpus replays wherever the program runs, an
-# emulator's file system or none.
+# (a ;-list) as one input of the corpus: its name and its bytes, each byte a
+# hex escape (always followed by another escape or the literal's end, so
+# never read as longer), so that the corpus replays wherever the program
+# runs, an emulator's file system or none.
 #
 #   cmake -DOUTPUT=corpus.cpp -DDIRS="a;b" -P embed_corpus.cmake
 set(inputs "")
@@ -15,23 +16,11 @@ foreach(dir IN LISTS DIRS)
     get_filename_component(parent "${dir}" NAME)
     file(READ "${path}" hex HEX)
     string(LENGTH "${hex}" digits)
-    set(literal "")
-    # Lines of 32 bytes, each byte "\ooo": adjacent literals join.
-    set(at 0)
-    while(at LESS digits)
-      string(SUBSTRING "${hex}" ${at} 64 piece)
-      string(REGEX MATCHALL ".." bytes "${piece}")
-      set(line "")
-      foreach(byte IN LISTS bytes)
-        math(EXPR value "0x${byte}")
-        math(EXPR high "${value} / 64")
-        math(EXPR middle "(${value} / 8) % 8")
-        math(EXPR low "${value} % 8")
-        string(APPEND line "\\${high}${middle}${low}")
-      endforeach()
-      string(APPEND literal "\n     \"${line}\"")
-      math(EXPR at "${at} + 64")
-    endwhile()
+    # Lines of 16 bytes: adjacent literals join.
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+    string(REPEAT "\\\\x.." 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\"\n     \"" escaped "${escaped}")
+    set(literal "\n     \"${escaped}\"")
     math(EXPR size "${digits} / 2")
     if(size EQUAL 0)
       set(literal " \"\"")
