@@ -228,39 +228,42 @@ struct Avx2Blocks {
   }
 };
 
-// AVX-512 with its 16-bit lanes (AVX512BW): the SSE2 way's test in 32 lanes
-// per operation, whose comparison yields the candidates' mask directly; two
-// blocks at a time. The 16-bit multiplications cost half as much as 32-bit
-// ones here: on primes near 2^31, a walk of the whole table took 392 ns
-// against 765 ns with 32-bit lanes.
+// AVX-512's comparisons into mask registers on 16-bit lanes (AVX512BW) of
+// 256-bit vectors (AVX512VL): the SSE2 way's half test, 16 primes per
+// operation, whose comparison yields the candidates' mask directly; two
+// blocks at a time. 512-bit vectors lower the clock of some processors for
+// the whole program (here, wide pairs took 0.189 of GNU factor's time with
+// them, 0.159 with 256-bit ones), and others split them in two anyway.
 struct Avx512Blocks {
   static constexpr std::int32_t STEP = 2;
-  // Tuned on uniform numbers and on primes near 2^31: tested from block 12
-  // where at least 56 blocks would remain, uniform numbers take as long as
-  // without any test (148 against 146 ns), primes 306 against 391 ns.
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 12;
-  static constexpr std::int32_t PROOF_COST = 56;
+  // Tuned on uniform numbers and on primes near 2^31 (whole program, ratio
+  // to GNU factor): tested from block 8 where at least 32 blocks would
+  // remain, wide pairs 0.152 and primes 0.077; from block 2 where 16 would,
+  // 0.168 and 0.068; from block 12 where 56 would, 0.151 and 0.088.
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 8;
+  static constexpr std::int32_t PROOF_COST = 32;
 
-  [[gnu::target("avx512f,avx512bw")]] static std::uint64_t hits(const DivisorTable& divisors,
-                                                               std::int32_t first,
-                                                               std::uint32_t left) {
+  [[gnu::target("avx512f,avx512bw,avx512vl")]] static std::uint64_t hits(
+      const DivisorTable& divisors, std::int32_t first, std::uint32_t left) {
     static_assert(STEP * DIVISOR_BLOCK == 64, "one mask bit per prime of a step");
-    const __m512i low = _mm512_set1_epi16(static_cast<std::int16_t>(left & 0xFFFFU));
-    const __m512i high = _mm512_set1_epi16(static_cast<std::int16_t>(left >> 16));
+    const __m256i low = _mm256_set1_epi16(static_cast<std::int16_t>(left & 0xFFFFU));
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(left >> 16));
     std::uint64_t mask = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
-      // Blocks start at multiples of 32 slots: 64 bytes, so these loads are
-      // aligned.
-      const auto at = static_cast<std::size_t>(first) + 32 * part;
-      const __m512i inverse_low = _mm512_load_si512(&divisors.inverse_low[at]);
-      const __m512i inverse_high = _mm512_load_si512(&divisors.inverse_high[at]);
-      const __m512i product_high = _mm512_add_epi16(
-          _mm512_mulhi_epu16(low, inverse_low),
-          _mm512_add_epi16(_mm512_mullo_epi16(high, inverse_low),
-                           _mm512_mullo_epi16(low, inverse_high)));
-      mask |= static_cast<std::uint64_t>(_mm512_cmple_epu16_mask(
-                  product_high, _mm512_load_si512(&divisors.limit_high[at])))
-              << (32 * part);
+    for (std::size_t part = 0; part < 4; ++part) {
+      // Blocks start at multiples of 32 slots, so these loads are aligned.
+      const auto at = static_cast<std::size_t>(first) + 16 * part;
+      const __m256i inverse_low =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(&divisors.inverse_low[at]));
+      const __m256i inverse_high =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(&divisors.inverse_high[at]));
+      const __m256i limit_high =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(&divisors.limit_high[at]));
+      const __m256i product_high = _mm256_add_epi16(
+          _mm256_mulhi_epu16(low, inverse_low),
+          _mm256_add_epi16(_mm256_mullo_epi16(high, inverse_low),
+                           _mm256_mullo_epi16(low, inverse_high)));
+      mask |= static_cast<std::uint64_t>(_mm256_cmple_epu16_mask(product_high, limit_high))
+              << (16 * part);
     }
     return confirmed(divisors, first, left, mask);
   }
@@ -378,7 +381,7 @@ std::int32_t factorize_portably(const FactorTables& tables, NumberFactorArray pr
 #if defined(LCM_HAVE_X86_DISPATCH)
 // The copies are flattened, so that the walk and its block test are compiled
 // together for the copy's instruction set.
-[[gnu::target("avx512f,avx512bw"), gnu::flatten]] std::int32_t factorize_avx512(
+[[gnu::target("avx512f,avx512bw,avx512vl"), gnu::flatten]] std::int32_t factorize_avx512(
     const FactorTables& tables, NumberFactorArray primes, NumberFactorArray exponents,
     std::int32_t value) {
   return factorize_by_blocks<Avx512Blocks>(tables, primes, exponents, value);
@@ -391,7 +394,8 @@ std::int32_t factorize_portably(const FactorTables& tables, NumberFactorArray pr
 }
 
 bool processor_has_avx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
 }
 bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 #endif

@@ -112,11 +112,11 @@ __attribute__((target("avx2"), noinline)) int avx2_lanes(int x) {
   return (address % 32 != 0) + _mm256_testz_si256(any, any) +
          _mm256_movemask_ps(_mm256_castsi256_ps(any));
 }
-__attribute__((target("avx512f,avx512bw"), flatten)) int avx512_lanes(int x) {
-  const __m512i v = _mm512_set1_epi16(static_cast<short>(x));
-  const __m512i square = _mm512_add_epi16(_mm512_mulhi_epu16(v, v), _mm512_mullo_epi16(v, v));
+__attribute__((target("avx512f,avx512bw,avx512vl"), flatten)) int avx512_lanes(int x) {
+  const __m256i v = _mm256_set1_epi16(static_cast<short>(x));
+  const __m256i square = _mm256_add_epi16(_mm256_mulhi_epu16(v, v), _mm256_mullo_epi16(v, v));
   const int y = opaque(x);
-  return static_cast<int>(_mm512_cmple_epu16_mask(square, _mm512_set1_epi16(static_cast<short>(y))) & 0xffff);
+  return static_cast<int>(_mm256_cmple_epu16_mask(square, _mm256_set1_epi16(static_cast<short>(y))));
 }
 __attribute__((noinline)) int deeper(int (*lanes)(int), int x) {
   volatile char pad[16] = {};
@@ -125,7 +125,8 @@ __attribute__((noinline)) int deeper(int (*lanes)(int), int x) {
 int main(int argc, char**) {
   int failed = 0;
   if (__builtin_cpu_supports("avx2")) failed += avx2_lanes(argc) + deeper(avx2_lanes, argc);
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl")) {
     failed += (avx512_lanes(argc) != 0xffff) + (deeper(avx512_lanes, argc) != 0xffff);
   }
   return failed;
