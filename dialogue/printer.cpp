@@ -121,20 +121,26 @@ char* write_number(char* at, std::uint32_t v) {
 // Preconditions: v > 0.
 char* write_wide_number(char* at, std::uint64_t v) {
   constexpr std::uint64_t TEN_TO_THE_8 = 100000000;
+  constexpr std::uint64_t TEN_TO_THE_16 = TEN_TO_THE_8 * TEN_TO_THE_8;
   if (v <= std::numeric_limits<std::uint32_t>::max()) {
     return write_number(at, static_cast<std::uint32_t>(v));
   }
-  // The leading digits, then each run of eight below them, zeros included.
-  const bool two_runs = v >= TEN_TO_THE_8 * TEN_TO_THE_8;
-  const std::uint64_t runs = two_runs ? TEN_TO_THE_8 * TEN_TO_THE_8 : TEN_TO_THE_8;
-  at = write_number(at, static_cast<std::uint32_t>(v / runs));  // below 2^32 either way
-  std::uint64_t rest = v % runs;
-  for (std::uint64_t run = runs / TEN_TO_THE_8; run > 0; run /= TEN_TO_THE_8) {
-    const std::uint64_t word = eight_digits(static_cast<std::uint32_t>(rest / run));
-    rest %= run;
+  // The leading digits (below 2^32 either way), then each run of eight
+  // below them, zeros included. Every divisor is a constant, which compilers
+  // turn into a multiplication.
+  const auto store_eight = [&at](std::uint64_t run) {
+    const std::uint64_t word = eight_digits(static_cast<std::uint32_t>(run));
     std::memcpy(at, &word, sizeof word);
     at += sizeof word;
+  };
+  if (v < TEN_TO_THE_16) {
+    at = write_number(at, static_cast<std::uint32_t>(v / TEN_TO_THE_8));
+    store_eight(v % TEN_TO_THE_8);
+    return at;
   }
+  at = write_number(at, static_cast<std::uint32_t>(v / TEN_TO_THE_16));
+  store_eight(v % TEN_TO_THE_16 / TEN_TO_THE_8);
+  store_eight(v % TEN_TO_THE_8);
   return at;
 }
 
