@@ -10,7 +10,11 @@ each, its ratio to factor's and the peak resident memory of lcm. The dialogue an
 are timed writing to /dev/null and, in the same rounds, to a pipe drained by
 this script in 64 KB reads (the write path counts there too).
 
-Usage: compare.py LCM DIR [ROUNDS]   (DIR as written by generate.py)"""
+Further builds of lcm given after ROUNDS (an earlier commit, another way of
+trial division) are checked and timed in the dialogue in the same rounds,
+each against the same round's factor, so that the machine's drift cancels.
+
+Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
 import math
 import os
 import statistics
@@ -88,24 +92,33 @@ def check(lcm, arguments, pairs_path):
 def main():
     lcm, directory = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    others = sys.argv[4:]
     for name in ("narrow", "wide", "primes"):
         pairs = os.path.join(directory, name + ".pairs")
         numbers = os.path.join(directory, name + ".numbers")
         if not os.path.exists(pairs):
             continue
         checked = [check(lcm, arguments, pairs) for _, arguments in VARIANTS]
+        for other in others:
+            check(other, [], pairs)
         times = {label: [] for label, _ in VARIANTS}
         piped = {label: [] for label in PIPED}
+        other_ratios = {other: [] for other in others}
         factor_times, peaks = [], []
         with open(os.devnull, "wb") as sink:
             for _ in range(rounds):
-                factor_times.append(timed(["factor"], numbers, sink)[0])
+                factor_seconds = timed(["factor"], numbers, sink)[0]
+                factor_times.append(factor_seconds)
                 for label, arguments in VARIANTS:
                     seconds, peak = timed([lcm] + arguments, pairs, sink)
                     times[label].append(seconds)
                     peaks.append(peak)
                     if label in piped:
                         piped[label].append(timed([lcm] + arguments, pairs)[0])
+                # Other builds in the same round, each against this round's
+                # factor: the machine's speed drifts from round to round.
+                for other in others:
+                    other_ratios[other].append(timed([other], pairs, sink)[0] / factor_seconds)
         factor = statistics.median(factor_times)
         print(f"{name}: {checked[0]} pairs checked in each form; medians of {rounds} rounds; "
               f"factor {factor:.3f} s; lcm peak memory {max(peaks) / 1024:.2f} MB")
@@ -116,6 +129,9 @@ def main():
                 to_pipe = statistics.median(piped[label])
                 row += f"; to a pipe {to_pipe:.3f} s, ratio {to_pipe / factor:.3f}"
             print(row)
+        for other in others:
+            print(f"  {other}: ratio to factor {statistics.median(other_ratios[other]):.3f} "
+                  "(median of the rounds' ratios)")
 
 
 if __name__ == "__main__":
