@@ -105,13 +105,10 @@ char* write_number(char* at, std::uint32_t v) {
   }
   // The leading zero digits are the lowest zero bytes of the lanes (v > 0
   // has a nonzero one): shifted out, they leave the digits at the word's
-  // start in memory.
+  // start in memory, and scratch after them.
   const std::uint64_t lanes = digit_lanes(v);
   const auto leading_zeros = static_cast<std::size_t>(std::countr_zero(lanes)) / 8 * 8;  // bits
-  const std::uint64_t characters = (lanes | 0x3030303030303030U) >> leading_zeros;
-  const std::uint64_t word = std::endian::native == std::endian::little
-                                 ? characters
-                                 : byte_swap(characters);
+  const std::uint64_t word = in_memory_order(lanes >> leading_zeros);
   std::memcpy(at, &word, sizeof word);
   return at + (64 - leading_zeros) / 8;
 }
