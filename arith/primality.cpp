@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "arith/primality.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -14,11 +15,11 @@ namespace {
 __extension__ using Product128 = unsigned __int128;
 #endif
 
-// Arithmetic modulo an odd n < 2^31 in Montgomery form: x stands for x * R mod
-// n, and products need no division. R is 2^64 where the compiler has a 128-bit
-// product: any t below 2^64 then reduces, and a result need not be brought
-// below n: it lies in [0, n], where n stands for 0, and the products of two
-// such values are below 2^62. Else R is 2^32, and results lie below n.
+// Montgomery reduction modulo an odd n < 2^31: reduce(t) is congruent to
+// t / R, and products need no division. R is 2^64 where the compiler has a
+// 128-bit product, else 2^32. Nothing here converts into or out of the
+// Montgomery form, which would take a division: the test below only ever
+// compares two values that carry the same power of R.
 struct Montgomery {
 #if defined(LCM_HAVE_UINT128)
   using Word = std::uint64_t;
@@ -27,12 +28,16 @@ struct Montgomery {
 #endif
   std::uint32_t n;
   Word minus_inverse;  // -n^-1 mod R
-  std::uint32_t one;   // R mod n, which is (R - n) mod n
 
-  explicit Montgomery(std::uint32_t modulus)
-      : n(modulus),
-        minus_inverse(0 - inverse(modulus)),
-        one(static_cast<std::uint32_t>((0 - Word{modulus}) % modulus)) {}
+  explicit Montgomery(std::uint32_t modulus) : n(modulus), minus_inverse(0 - inverse(modulus)) {}
+
+  // The leading bits of an exponent that may be taken at once as a plain
+  // power of 2, x = 2^e below 2^(2^LEADING_BITS): reduce must accept x^2 * 2.
+#if defined(LCM_HAVE_UINT128)
+  static constexpr int LEADING_BITS = 5;  // x <= 2^31: x^2 * 2 <= 2^63 < 2^64
+#else
+  static constexpr int LEADING_BITS = 4;  // x <= 2^15: x^2 * 2 <= 2^31 < n * 2^32
+#endif
 
   // Returns: odd^-1 mod R. One Newton step takes the 32-bit inverse to 64 bits.
   static Word inverse(std::uint32_t odd) {
@@ -41,13 +46,12 @@ struct Montgomery {
   }
 
 #if defined(LCM_HAVE_UINT128)
-  // Returns: t / R mod n, in [0, n], for any t < 2^64. t + m * n is a multiple
-  // of R; its high word is that of m * n, plus the carry of the low words,
-  // which is 1 unless t is 0.
+  // Returns: t / R mod n, in [1, n], for 0 < t < 2^64. t + m * n is a
+  // multiple of R; its high word is that of m * n, plus the carry of the low
+  // words, which is 1 as t is not 0.
   std::uint32_t reduce(std::uint64_t t) const {
     const std::uint64_t m = t * minus_inverse;
-    const auto high = static_cast<std::uint64_t>((Product128{m} * n) >> 64);
-    return static_cast<std::uint32_t>(high + (t != 0 ? 1 : 0));
+    return static_cast<std::uint32_t>((Product128{m} * n) >> 64) + 1;
   }
 #else
   // Returns: t / R mod n, below n, for t < n * R. With n < 2^31, t + m * n <
@@ -58,16 +62,6 @@ struct Montgomery {
     return r >= n ? r - n : r;
   }
 #endif
-
-  std::uint32_t multiply(std::uint32_t a, std::uint32_t b) const {
-    return reduce(std::uint64_t{a} * b);
-  }
-
-  // Returns: 2a mod n, for a < n.
-  std::uint32_t twice(std::uint32_t a) const {
-    const std::uint32_t sum = a + a;  // below 2^32, as n < 2^31
-    return sum >= n ? sum - n : sum;
-  }
 };
 
 // The composites that pass the test to base 2 are few below 2^31, so they are
@@ -102,24 +96,34 @@ bool is_listed_pseudoprime(std::uint32_t n) {
 
 bool is_prime_odd(std::uint32_t n) {
   const Montgomery form(n);
-  const std::uint32_t minus_one = n - form.one;
   const int twos = std::countr_zero(n - 1);
   const std::uint32_t odd_part = (n - 1) >> twos;
 
-  // 2^odd_part from the top bit down: x starts as 2 for the top bit, each
-  // further bit squares, and a set bit also doubles. The doubling is a shift
-  // of the square before its reduction: with x <= n, x^2 * 2 <= 2 n^2, below
-  // n * 2^32 and 2^63, which reduce accepts for either R. So the chain costs
-  // one multiplication per bit.
-  std::uint32_t x = form.twice(form.one);
-  for (int bit = 30 - std::countl_zero(odd_part); bit >= 0; --bit) {
+  // 2^odd_part, as x with x = 2^odd_part * y (mod n): both start as plain
+  // numbers, x = 2^e for e the leading bits of odd_part (as many as keep x^2 *
+  // 2 within what reduce accepts), y = 1. Each further bit squares both and
+  // reduces them, so that both gain the same power of 1/R, and doubles x
+  // where the bit is set: a shift of its square before the reduction. So the
+  // chain costs no division, and for the leading bits no multiplication. At
+  // least one bit is left to the chain, which brings x and y below n.
+  const int length = 32 - std::countl_zero(odd_part);
+  const int chain = std::max(length - Montgomery::LEADING_BITS, 1);
+  std::uint32_t x = 1U << (odd_part >> chain);
+  std::uint32_t y = 1;
+  // Invariant: x = 2^(odd_part >> (bit + 1)) * y (mod n), and neither is a
+  // multiple of n, as 2 and R are units. So after a reduction both lie in
+  // [1, n - 1] for either R, and x + y does not overflow.
+  for (int bit = chain - 1; bit >= 0; --bit) {
     x = form.reduce((std::uint64_t{x} * x) << ((odd_part >> bit) & 1U));
+    y = form.reduce(std::uint64_t{y} * y);
   }
-  // 2 must show 1 at once, or -1 within the next twos - 1 squarings.
-  bool witness = x != form.one && x != minus_one;
+  // 2 must show 1 at once (x = y), or -1 (x + y = n) within the next twos - 1
+  // squarings.
+  bool witness = x != y && x + y != n;
   for (int i = 1; i < twos && witness; ++i) {
-    x = form.multiply(x, x);
-    witness = x != minus_one;
+    x = form.reduce(std::uint64_t{x} * x);
+    y = form.reduce(std::uint64_t{y} * y);
+    witness = x + y != n;
   }
   return !witness && !is_listed_pseudoprime(n);
 }
