@@ -33,30 +33,15 @@ static_assert(DIVISOR_BLOCKS * DIVISOR_BLOCK >= TABLE_SLOTS - 1,
 // and
 //   static Mask hits(const DivisorTable&, std::int32_t first, std::uint32_t left)
 // Returns: a mask (an unsigned integer of at least STEP * DIVISOR_BLOCK bits)
-// with bit i set when the prime in slot first + i divides left; 0 when none of
-// the STEP blocks from slot first on does.
+// with bit i set when the prime in slot first + i divides left, and possibly
+// set for some slots whose prime does not (candidates that the walk rules
+// out); 0 when none of the STEP blocks from slot first on holds a divisor.
 static_assert(DIVISOR_BLOCK <= 32, "a block's hits fit one 32-bit mask");
 
 // Returns: whether the prime in slot divides left, one prime at a time.
 // Preconditions: left is odd.
 bool slot_divides(const DivisorTable& divisors, std::size_t slot, std::uint32_t left) {
   return left * divisors.inverse[slot] <= divisors.limit[slot];
-}
-
-// Returns: candidates (bit i for the slot first + i) without the slots whose
-// prime does not divide left, for the ways that find candidates by half a
-// test.
-template <typename Mask>
-Mask confirmed(const DivisorTable& divisors, std::int32_t first, std::uint32_t left,
-               Mask candidates) {
-  Mask mask = candidates;
-  for (Mask rest = candidates; rest != 0; rest &= rest - 1) {
-    const auto slot = static_cast<std::size_t>(first + std::countr_zero(rest));
-    if (!slot_divides(divisors, slot, left)) {
-      mask &= ~(rest & (0 - rest));
-    }
-  }
-  return mask;
 }
 
 // One prime at a time: each costs a multiplication and a comparison. Eight
@@ -135,7 +120,7 @@ struct VectorBlocks {
 // left exactly when product <= limit, which needs high(product) <=
 // high(limit); the converse fails only when the high halves are equal. That
 // is rare (on uniform 31-bit numbers, 0.14 false candidates per number
-// against 8.5 blocks walked), so candidates are checked in full.
+// against 8.5 blocks walked), so the walk checks candidates in full.
 struct Sse2Blocks {
   static constexpr std::int32_t STEP = 1;
   static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
@@ -175,7 +160,7 @@ struct Sse2Blocks {
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[0], candidate[1]))) |
         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[2], candidate[3])))
             << 16;
-    return confirmed(divisors, first, left, mask);
+    return mask;
   }
 };
 #endif
@@ -265,7 +250,7 @@ struct Avx512Blocks {
       mask |= static_cast<std::uint64_t>(_mm256_cmple_epu16_mask(product_high, limit_high))
               << (16 * part);
     }
-    return confirmed(divisors, first, left, mask);
+    return mask;
   }
 };
 #endif
@@ -345,18 +330,25 @@ std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray p
       if (auto hits = Blocks::hits(divisors, first, left); hits != 0) {
         // Dividing out one prime of the block leaves the others' hits valid:
         // they are distinct primes.
+        // Each candidate is confirmed by the first test of its division
+        // loop: the ways that find candidates by half a test leave it to
+        // this loop rather than run a loop of their own.
+        bool divided = false;
         for (; hits != 0; hits &= hits - 1) {
           const std::int32_t slot = first + std::countr_zero(hits);
           const std::uint32_t inverse = divisors.inverse[slot];
           const std::uint32_t limit = divisors.limit[slot];
           std::int32_t exponent = 0;
-          do {
+          while (left * inverse <= limit) {
             left *= inverse;
             ++exponent;
-          } while (left * inverse <= limit);
-          emit(tables.primes[slot], exponent);
+          }
+          if (exponent > 0) {
+            emit(tables.primes[slot], exponent);
+            divided = true;
+          }
         }
-        untested = true;
+        untested |= divided;
       }
       if (block >= Blocks::FIRST_PROOF_BLOCK && untested) {
         untested = false;
