@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "arith/strong_pseudoprimes.hpp"
 
@@ -39,10 +40,17 @@ struct Montgomery {
   static constexpr int LEADING_BITS = 4;  // x <= 2^15: x^2 * 2 <= 2^31 < n * 2^32
 #endif
 
-  // Returns: odd^-1 mod R. One Newton step takes the 32-bit inverse to 64 bits.
+  // Returns: odd^-1 mod R. (3 odd) xor 2 is the inverse modulo 2^5; with e =
+  // 1 - odd x, x (1 + e) is correct to twice as many bits and its error is e^2,
+  // so the chain waits on one squaring of e per step, not on two products.
   static Word inverse(std::uint32_t odd) {
-    const Word low = word_inverse(odd);
-    return low * (2 - odd * low);
+    Word x = (Word{3} * odd) ^ 2U;
+    Word e = 1 - odd * x;
+    for (int bits = 5; bits < std::numeric_limits<Word>::digits; bits *= 2) {
+      x *= 1 + e;
+      e *= e;
+    }
+    return x;
   }
 
 #if defined(LCM_HAVE_UINT128)
