@@ -47,8 +47,12 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
   // One of the two divides the other exactly when the smaller one divides
   // the larger, and the answer is then the larger: a when b divides a, b when
   // a divides b (the larger of the two either way).
-  const std::int32_t smaller = std::min(a, b);
-  const std::int32_t larger = std::max(a, b);
+  // Which of the two is smaller is a coin toss: chosen by a mask, which
+  // compilers keep, rather than by min and max, which they may turn into a
+  // branch.
+  const std::int32_t b_smaller = -static_cast<std::int32_t>(b < a);  // all ones or zero
+  const std::int32_t smaller = a ^ ((a ^ b) & b_smaller);
+  const std::int32_t larger = a ^ b ^ smaller;
   // Otherwise the answer is the smaller times larger / gcd, which the guard
   // refuses whenever the smaller reaches INPUT_LIMIT, whatever the gcd is:
   // such pairs need one division, and no gcd.
