@@ -311,11 +311,13 @@ std::int32_t factorize_by_blocks(const FactorTables& tables, NumberFactorArray p
   };
   if (value > 1) {
     auto left = static_cast<std::uint32_t>(value);
+    // Half of all numbers are even: written in any case, and counted only
+    // when there are twos, the entry costs no branch on a coin toss.
     const int twos = std::countr_zero(left);
-    if (twos > 0) {
-      emit(2, twos);
-      left >>= twos;
-    }
+    primes[0] = 2;
+    exponents[0] = twos;
+    count = twos > 0 ? 1 : 0;
+    left >>= twos;
     // Invariant: left is odd and has no prime factor below the first prime of
     // block. So once that prime's square exceeds left, left is 1 or a prime.
     // A block may test primes beyond the square root of left: such a prime
