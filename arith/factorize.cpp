@@ -122,17 +122,22 @@ struct VectorBlocks {
 // is rare (on uniform 31-bit numbers, 0.14 false candidates per number
 // against 8.5 blocks walked), so the walk checks candidates in full.
 struct Sse2Blocks {
-  static constexpr std::int32_t STEP = 1;
-  static constexpr std::int32_t FIRST_PROOF_BLOCK = 4;
+  // Two blocks at a time, as the AVX-512 way does: one loop step, one test
+  // of whether any lane is a candidate, per 64 primes. Timed against one
+  // block at a time (factorize on 400,000 wide numbers and on primes near
+  // 2^31): 0.94 and 0.96 of the time with these figures, 0.96 and 1.02 with
+  // the first test from block 4 where 32 blocks would remain.
+  static constexpr std::int32_t STEP = 2;
+  static constexpr std::int32_t FIRST_PROOF_BLOCK = 2;
   static constexpr std::int32_t PROOF_COST = 24;
 
-  static std::uint32_t hits(const DivisorTable& divisors, std::int32_t first,
+  static std::uint64_t hits(const DivisorTable& divisors, std::int32_t first,
                             std::uint32_t left) {
     const __m128i low = _mm_set1_epi16(static_cast<std::int16_t>(left & 0xFFFFU));
     const __m128i high = _mm_set1_epi16(static_cast<std::int16_t>(left >> 16));
     const __m128i zero = _mm_setzero_si128();
-    constexpr std::int32_t GROUPS = DIVISOR_BLOCK / 8;
-    static_assert(GROUPS == 4, "two packs of two groups make the mask");
+    constexpr std::int32_t GROUPS = STEP * DIVISOR_BLOCK / 8;
+    static_assert(GROUPS * 8 == 64, "one mask bit per prime of a step");
     // A plain array: std::array would drop the vector type's attributes.
     __m128i candidate[GROUPS];  // all ones where high(product) <= high(limit)
     __m128i any = zero;
@@ -155,11 +160,14 @@ struct Sse2Blocks {
     if (_mm_movemask_epi8(any) == 0) {
       return 0;
     }
-    // Rare: a candidate. Packing turns each lane into one byte, in slot order.
-    const std::uint32_t mask =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[0], candidate[1]))) |
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(candidate[2], candidate[3])))
-            << 16;
+    // Rare: a candidate. Packing two groups turns each lane into one byte, in
+    // slot order: 16 bits of the mask per pack.
+    std::uint64_t mask = 0;
+    for (std::int32_t pack = 0; pack < GROUPS / 2; ++pack) {
+      const auto bits = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_packs_epi16(candidate[2 * pack], candidate[2 * pack + 1])));
+      mask |= std::uint64_t{bits} << (16 * pack);
+    }
     return mask;
   }
 };
