@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <limits>
 
 #include "arith/strong_pseudoprimes.hpp"
 
@@ -30,7 +29,8 @@ struct Montgomery {
   std::uint32_t n;
   Word minus_inverse;  // -n^-1 mod R
 
-  explicit Montgomery(std::uint32_t modulus) : n(modulus), minus_inverse(0 - inverse(modulus)) {}
+  explicit Montgomery(std::uint32_t modulus)
+      : n(modulus), minus_inverse(0 - word_inverse<Word>(modulus)) {}
 
   // The leading bits of an exponent that may be taken at once as a plain
   // power of 2, x = 2^e below 2^(2^LEADING_BITS): reduce must accept x^2 * 2.
@@ -39,19 +39,6 @@ struct Montgomery {
 #else
   static constexpr int LEADING_BITS = 4;  // x <= 2^15: x^2 * 2 <= 2^31 < n * 2^32
 #endif
-
-  // Returns: odd^-1 mod R. (3 odd) xor 2 is the inverse modulo 2^5; with e =
-  // 1 - odd x, x (1 + e) is correct to twice as many bits and its error is e^2,
-  // so the chain waits on one squaring of e per step, not on two products.
-  static Word inverse(std::uint32_t odd) {
-    Word x = (Word{3} * odd) ^ 2U;
-    Word e = 1 - odd * x;
-    for (int bits = 5; bits < std::numeric_limits<Word>::digits; bits *= 2) {
-      x *= 1 + e;
-      e *= e;
-    }
-    return x;
-  }
 
 #if defined(LCM_HAVE_UINT128)
   // Returns: t / R mod n, in [1, n], for 0 < t < 2^64. t + m * n is a

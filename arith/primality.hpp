@@ -4,19 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace lcm {
 
-// Returns: the inverse of odd modulo 2^32, so that odd * inverse == 1 there.
+// Returns: the inverse of odd modulo 2^N, N the bits of Word (32 or 64), so
+// that odd * inverse == 1 there.
 // Preconditions: odd is odd.
-constexpr std::uint32_t word_inverse(std::uint32_t odd) {
-  // Newton's iteration doubles the correct low bits of the inverse each step;
-  // an odd number is its own inverse modulo 8 (3 bits): 3, 6, 12, 24, 48.
-  std::uint32_t inverse = odd;
-  for (int i = 0; i < 4; ++i) inverse *= 2 - odd * inverse;
+template <typename Word = std::uint32_t>
+constexpr Word word_inverse(std::uint32_t odd) {
+  // (3 odd) xor 2 is the inverse modulo 2^5. With error = 1 - odd * inverse,
+  // inverse * (1 + error) is correct to twice as many bits, and its error is
+  // error^2: each step waits on one squaring, not on two dependent products.
+  Word inverse = (Word{3} * odd) ^ 2U;
+  Word error = 1 - odd * inverse;
+  for (int bits = 5; bits < std::numeric_limits<Word>::digits; bits *= 2) {
+    inverse *= 1 + error;
+    error *= error;
+  }
   return inverse;
 }
 static_assert(word_inverse(46337) * 46337U == 1U);
+static_assert(word_inverse<std::uint64_t>(2147483647U) * 2147483647U == 1U);
 
 // Returns: whether n is prime (a strong probable-prime test to base 2, and a
 // lookup among the 1736 composites below 2^31 that pass it).
