@@ -12,7 +12,9 @@ this script in 64 KB reads (the write path counts there too).
 
 Further builds of lcm given after ROUNDS (an earlier commit, another way of
 trial division) are checked and timed in the dialogue in the same rounds,
-each against the same round's factor, so that the machine's drift cancels.
+each against the same round's factor and the same round's run of LCM in the
+dialogue, so that the machine's drift cancels; the ratio to LCM, taken
+between runs seconds apart, drifts least.
 
 Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
 import math
@@ -104,6 +106,7 @@ def main():
         times = {label: [] for label, _ in VARIANTS}
         piped = {label: [] for label in PIPED}
         other_ratios = {other: [] for other in others}
+        to_main = {other: [] for other in others}
         factor_times, peaks = [], []
         with open(os.devnull, "wb") as sink:
             for _ in range(rounds):
@@ -118,7 +121,9 @@ def main():
                 # Other builds in the same round, each against this round's
                 # factor: the machine's speed drifts from round to round.
                 for other in others:
-                    other_ratios[other].append(timed([other], pairs, sink)[0] / factor_seconds)
+                    seconds = timed([other], pairs, sink)[0]
+                    other_ratios[other].append(seconds / factor_seconds)
+                    to_main[other].append(seconds / times["lcm"][-1])
         factor = statistics.median(factor_times)
         print(f"{name}: {checked[0]} pairs checked in each form; medians of {rounds} rounds; "
               f"factor {factor:.3f} s; lcm peak memory {max(peaks) / 1024:.2f} MB")
@@ -130,8 +135,8 @@ def main():
                 row += f"; to a pipe {to_pipe:.3f} s, ratio {to_pipe / factor:.3f}"
             print(row)
         for other in others:
-            print(f"  {other}: ratio to factor {statistics.median(other_ratios[other]):.3f} "
-                  "(median of the rounds' ratios)")
+            print(f"  {other}: ratio to factor {statistics.median(other_ratios[other]):.3f}, "
+                  f"to the first lcm {statistics.median(to_main[other]):.3f} (medians of the rounds' ratios)")
 
 
 if __name__ == "__main__":
