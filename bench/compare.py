@@ -13,8 +13,8 @@ this script in 64 KB reads (the write path counts there too).
 Further builds of lcm given after ROUNDS (an earlier commit, another way of
 trial division) are checked and timed in the dialogue in the same rounds,
 each against the same round's factor and the same round's run of LCM in the
-dialogue, so that the machine's drift cancels; the ratio to LCM, taken
-between runs seconds apart, drifts least.
+dialogue ("to the first lcm"), so that the machine's drift cancels; the
+second ratio, taken between runs seconds apart, drifts least.
 
 Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
 import math
@@ -119,7 +119,8 @@ def main():
                     if label in piped:
                         piped[label].append(timed([lcm] + arguments, pairs)[0])
                 # Other builds in the same round, each against this round's
-                # factor: the machine's speed drifts from round to round.
+                # factor and this round's run of the first build: the
+                # machine's speed drifts from round to round.
                 for other in others:
                     seconds = timed([other], pairs, sink)[0]
                     other_ratios[other].append(seconds / factor_seconds)
