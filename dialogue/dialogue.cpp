@@ -2,7 +2,6 @@
 #include "dialogue/dialogue.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 #include "arith/arith.hpp"
 #include "dialogue/pair_reader.hpp"
@@ -41,31 +40,6 @@ RunOutcome converse(const FactorTables& tables, AnswerForm form, ByteSource inpu
     }
   }
   return finish(in, out);
-}
-
-RunOutcome finish(Reader& in, Writer& out) {
-  // Whatever was answered before a failure still reaches the output.
-  const bool written = flush(out);
-  if (in.state == InputState::read_failed) {
-    return {RunEnd::read_failed, in.error};
-  }
-  if (!written) {
-    return {RunEnd::write_failed, out.error};
-  }
-  return {RunEnd::finished, 0};
-}
-
-int report_outcome(RunOutcome outcome, ByteSink errors) {
-  if (outcome.end == RunEnd::finished) {
-    return outcome.refused ? 1 : 0;
-  }
-  Writer err(errors);
-  put(err, outcome.end == RunEnd::read_failed ? "lcm: cannot read standard input: "
-                                              : "lcm: cannot write standard output: ");
-  put(err, std::strerror(outcome.error));
-  put(err, "\n");
-  flush(err);
-  return 1;
 }
 
 }  // namespace lcm

@@ -17,7 +17,7 @@ findings=build/fuzz/findings
 mkdir -p "$findings"
 
 if [ "${1:-}" = "--fold" ]; then
-  for target in dialogue_fuzzer lines_fuzzer arith_fuzzer; do
+  for target in dialogue_fuzzer cli_fuzzer arith_fuzzer; do
     seeds=fuzz/corpus/${target%_fuzzer}
     before=$(ls "$seeds" | wc -l)
     build/fuzz/fuzz/$target -merge=1 "$seeds" "$grown/$target" >/dev/null 2>&1
@@ -27,7 +27,7 @@ if [ "${1:-}" = "--fold" ]; then
 fi
 
 seconds=${1:-60}
-for target in dialogue_fuzzer lines_fuzzer arith_fuzzer; do
+for target in dialogue_fuzzer cli_fuzzer arith_fuzzer; do
   corpus=$grown/$target
   mkdir -p "$corpus"
   seeds=(fuzz/corpus/"${target%_fuzzer}")

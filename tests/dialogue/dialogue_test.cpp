@@ -103,24 +103,5 @@ TEST(Dialogue, AWriteErrorStopsTheRunWithoutReadingOn) {
   EXPECT_EQ(source.reads, 0);
 }
 
-TEST(ReportOutcome, NamesTheFailureAndGivesTheStatus) {
-  struct Case {
-    RunOutcome outcome;
-    int status;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{RunEnd::finished, 0}, 0, ""},
-      {{RunEnd::read_failed, EISDIR}, 1, "lcm: cannot read standard input: Is a directory\n"},
-      {{RunEnd::write_failed, ENOSPC}, 1,
-       "lcm: cannot write standard output: No space left on device\n"},
-  };
-  for (const Case& c : cases) {
-    testing::MemorySink errors;
-    EXPECT_EQ(report_outcome(c.outcome, testing::sink_of(errors)), c.status);
-    EXPECT_EQ(errors.written, c.message);
-  }
-}
-
 }  // namespace
 }  // namespace lcm

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/command_line.hpp"
+#include "cli/command_line.hpp"
 
 namespace lcm {
 namespace {

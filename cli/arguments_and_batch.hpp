@@ -5,9 +5,9 @@
 #pragma once
 
 #include "arith/arith.hpp"
+#include "cli/command_line.hpp"
 #include "dialogue/answers.hpp"
-#include "dialogue/command_line.hpp"
-#include "dialogue/dialogue.hpp"
+#include "dialogue/run_outcome.hpp"
 #include "dialogue/streams.hpp"
 
 namespace lcm {

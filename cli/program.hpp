@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The whole program: the command line read, then the action it asks for.
+// The command line layer: the whole program, from its arguments to its exit
+// status. The command line is read, then it runs the dialogue, answers pairs
+// given as arguments or on standard input, or shows its help or version.
 #pragma once
 
 #include <span>
 
+#include "dialogue/run_outcome.hpp"
 #include "dialogue/streams.hpp"
 
 namespace lcm {
@@ -43,5 +46,9 @@ inline constexpr char HELP[] =
 // Preconditions: every element of args is a NUL-terminated string.
 int run_program(std::span<const char* const> args, ByteSource input, ByteSink output,
                 ByteSink errors);
+
+// Writes one line naming the failure of outcome to errors, if any.
+// Returns: the process exit status: 1 after a failure or a refusal, else 0.
+int report_outcome(RunOutcome outcome, ByteSink errors);
 
 }  // namespace lcm

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogue/lines.hpp"
+#include "cli/arguments_and_batch.hpp"
 
 #include <array>
 #include <charconv>

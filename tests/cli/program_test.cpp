@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/program.hpp"
+#include "cli/program.hpp"
 #include "support/memory_streams.hpp"
 
 namespace lcm {
@@ -63,6 +63,25 @@ TEST(Program, EachActionRunsOnTheGivenStreams) {
   EXPECT_EQ(wrong.output, "");
   EXPECT_EQ(wrong.errors,
             "lcm: invalid option -- 'x'\nTry 'lcm --help' for more information.\n");
+}
+
+TEST(ReportOutcome, NamesTheFailureAndGivesTheStatus) {
+  struct Case {
+    RunOutcome outcome;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{RunEnd::finished, 0}, 0, ""},
+      {{RunEnd::read_failed, EISDIR}, 1, "lcm: cannot read standard input: Is a directory\n"},
+      {{RunEnd::write_failed, ENOSPC}, 1,
+       "lcm: cannot write standard output: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    testing::MemorySink errors;
+    EXPECT_EQ(report_outcome(c.outcome, testing::sink_of(errors)), c.status);
+    EXPECT_EQ(errors.written, c.message);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/lines.hpp"
+#include "cli/arguments_and_batch.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
 #include "transcript.hpp"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <span>
 
-#include "dialogue/program.hpp"
+#include "cli/program.hpp"
 
 int main(int argc, char** argv) {
   // The arguments after the program's name; argc may be 0.

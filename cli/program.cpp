@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "dialogue/program.hpp"
+#include "cli/program.hpp"
 
+#include <cstring>
 #include <string_view>
 
 #include "arith/arith.hpp"
-#include "dialogue/command_line.hpp"
+#include "cli/arguments_and_batch.hpp"
+#include "cli/command_line.hpp"
 #include "dialogue/dialogue.hpp"
-#include "dialogue/lines.hpp"
 
 #ifndef LCM_VERSION
 #error "the build defines LCM_VERSION, the version of the release"
@@ -62,6 +63,20 @@ int report_usage(const CommandLine& command, ByteSink errors) {
 }
 
 }  // namespace
+
+int report_outcome(RunOutcome outcome, ByteSink errors) {
+  if (outcome.end == RunEnd::finished) {
+    return outcome.refused ? 1 : 0;
+  }
+  Writer err(errors);
+  put(err, outcome.end == RunEnd::read_failed ? "lcm: cannot read standard input: "
+                                              : "lcm: cannot write standard output: ");
+  put(err, std::strerror(outcome.error));
+  put(err, "\n");
+  flush(err);
+  return 1;
+}
+
 
 int run_program(std::span<const char* const> args, ByteSource input, ByteSink output,
                 ByteSink errors) {

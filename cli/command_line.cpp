@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogue/command_line.hpp"
+#include "cli/command_line.hpp"
 
 #include <array>
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/lines.hpp"
+#include "cli/arguments_and_batch.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
 
