@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace lcm {
 
@@ -90,9 +91,17 @@ void build_divisor_table(const PrimeTable& table, DivisorTable& divisors);
 // The ways of trial division: each tests a block of primes at once with
 // other instructions, and all give the same lists. The plain way is portable
 // C++; vector uses the compiler's vector extension; sse2, avx2 and avx512 the
-// x86 instructions of their names.
+// x86 instructions of their names. Each is a header of arith/ways/, and the
+// list WAYS in arith/factorize.cpp says which this build has, in the order of
+// choice.
 enum class DivisionWay : std::uint8_t { plain, vector, sse2, avx2, avx512 };
-inline constexpr std::size_t DIVISION_WAY_COUNT = 5;
+
+// The ways' names, by their number, as tests and benchmarks print them.
+inline constexpr std::array<std::string_view, 5> DIVISION_WAY_NAMES = {
+    "plain", "vector", "sse2", "avx2", "avx512"};
+inline constexpr std::size_t DIVISION_WAY_COUNT = DIVISION_WAY_NAMES.size();
+static_assert(static_cast<std::size_t>(DivisionWay::avx512) + 1 == DIVISION_WAY_COUNT,
+              "every way has a name, and the last way is the last name");
 
 // What factorisation reads: the prime table, the divisor table derived from
 // it and the way of trial division, built together once and then only read.
@@ -105,6 +114,11 @@ struct FactorTables {
 // Fills tables.primes with build_prime_table, then tables.divisors from it,
 // and picks the first way of runnable_division_ways.
 void build_factor_tables(FactorTables& tables);
+
+// As build_factor_tables, with the given way: to compare the ways in one
+// process.
+// Preconditions: way is among runnable_division_ways().
+void build_factor_tables(FactorTables& tables, DivisionWay way);
 
 // Ways of trial division, in the order of choice.
 struct DivisionWays {

@@ -98,30 +98,32 @@ void BM_factorize(benchmark::State& state) {
 // A small number, the largest prime below 2^31, and two primes near 46340.
 BENCHMARK(BM_factorize)->Arg(360)->Arg(2147483647)->Arg(46309 * 46327);
 
-// factorize per number, over values (a power of two of them).
-void factorize_each(benchmark::State& state, const std::vector<std::int32_t>& values) {
+// factorize per number by the given way, over values (a power of two of
+// them).
+void factorize_each(benchmark::State& state, DivisionWay way,
+                    const std::vector<std::int32_t>& values) {
+  const FactorTables& by_way = testing::tables_for(way);
   FactorList list;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(factorize(tables(), list.primes, list.exponents, values[i]));
+    benchmark::DoNotOptimize(factorize(by_way, list.primes, list.exponents, values[i]));
     i = (i + 1) & (values.size() - 1);
   }
 }
 
-// Over distinct numbers spread uniformly over 31 bits.
-void BM_factorize_uniform(benchmark::State& state) {
-  factorize_each(state, distinct_values(INT32_MAX, MANY));
+// Over distinct numbers spread uniformly over 31 bits, by each way (main
+// registers one run per way that this processor runs).
+void BM_factorize_uniform(benchmark::State& state, DivisionWay way) {
+  factorize_each(state, way, distinct_values(INT32_MAX, MANY));
 }
-BENCHMARK(BM_factorize_uniform);
 
 // Over distinct primes from 2^30 to 2^31: the walk's worst case, cut short
 // only by the primality test.
-void BM_factorize_primes(benchmark::State& state) {
-  factorize_each(state, distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
+void BM_factorize_primes(benchmark::State& state, DivisionWay way) {
+  factorize_each(state, way, distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
                    return v >= (1 << 30) && oracle::is_prime(v);
                  }));
 }
-BENCHMARK(BM_factorize_primes);
 
 // The primality test on distinct primes (its worst case: the powers run to
 // the end, and the list of pseudoprimes is searched), which trial division
@@ -244,4 +246,18 @@ BENCHMARK(BM_print_numeric_answer);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const DivisionWays ways = runnable_division_ways();
+  for (std::size_t i = 0; i < ways.count; ++i) {
+    const std::string name(DIVISION_WAY_NAMES[static_cast<std::size_t>(ways.ways[i])]);
+    benchmark::RegisterBenchmark(("BM_factorize_uniform/" + name).c_str(), BM_factorize_uniform,
+                                 ways.ways[i]);
+    benchmark::RegisterBenchmark(("BM_factorize_primes/" + name).c_str(), BM_factorize_primes,
+                                 ways.ways[i]);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -91,17 +91,21 @@ inline JudgedPair read_judged_pair(Reader& in) {
 // Preconditions: verdict is not_a_pair, not_positive or too_large.
 std::string_view refusal_text(Verdict verdict);
 
-// Writes the LCM of a and b to out in form and layout, echoing the pair
-// from text where it holds it. result receives the factorisation when one is
-// written.
-// Preconditions: tables was filled by build_factor_tables; a >= 1, b >= 1;
-// text is empty or holds a's and b's decimal forms.
-// Inline: it runs once per pair, and its arguments mostly stay the same from
-// call to call.
-inline void write_answer(Writer& out, const FactorTables& tables, FactorList& result,
-                         AnswerForm form, Layout layout, std::int32_t a, std::int32_t b,
-                         const PairText& text = {}) {
-  std::int64_t number = 0;  // the LCM when it is written as a number
+// An LCM decided on: the number to write, or the prime powers to write.
+struct Answer {
+  std::int64_t number;        // the LCM when it is written as a number, else 0
+  const FactorList* factors;  // the LCM's prime powers when number is 0
+};
+
+// Decides how the LCM of a and b is written in form, and computes it: as a
+// number, or as its factorisation, which is written into result.
+// Returns: the answer; its factors point to result.
+// Preconditions: tables was filled by build_factor_tables; a >= 1, b >= 1.
+// Inline, as is write_answer: both run once per pair, and their arguments
+// mostly stay the same from call to call.
+inline Answer decide_answer(const FactorTables& tables, FactorList& result, AnswerForm form,
+                            std::int32_t a, std::int32_t b) {
+  std::int64_t number = 0;
   if (form == AnswerForm::number) {
     number = exact_lcm(a, b);
   } else if (form == AnswerForm::guarded) {
@@ -110,30 +114,42 @@ inline void write_answer(Writer& out, const FactorTables& tables, FactorList& re
   if (number == 0) {
     merge_lcm(a, b, tables, result.primes, result.exponents);
   }
+  return {number, &result};
+}
+
+// Writes answer, the LCM of a and b, to out in layout, echoing the pair from
+// text where it holds it.
+// Preconditions: answer came from decide_answer for a and b, whose result
+// is unchanged since; text is empty or holds a's and b's decimal forms.
+inline void write_answer(Writer& out, Layout layout, std::int32_t a, std::int32_t b,
+                         const Answer& answer, const PairText& text = {}) {
+  const FactorList& factors = *answer.factors;
   if (layout == Layout::dialogue) {
-    if (number != 0) {
-      print_numeric_answer(out, a, b, number, text);
-    } else if (result.primes[0] == 0) {
+    if (answer.number != 0) {
+      print_numeric_answer(out, a, b, answer.number, text);
+    } else if (factors.primes[0] == 0) {
       // The product of no prime powers, 1, which only the factors form asks
       // for in prime powers.
       put(out, "1\n\n");
     } else {
-      print_factorization(out, result.primes, result.exponents);
+      print_factorization(out, factors.primes, factors.exponents);
     }
     return;
   }
-  if (number != 0) {
-    print_numeric_line(out, a, b, number, text);
+  if (answer.number != 0) {
+    print_numeric_line(out, a, b, answer.number, text);
   } else {
-    print_factor_line(out, a, b, result.primes, result.exponents, text);
+    print_factor_line(out, a, b, factors.primes, factors.exponents, text);
   }
 }
 
-// As write_answer, for a pair read whose verdict is answer.
+// Decides and writes the answer to a pair read whose verdict is answer, in
+// form and layout; result receives the factorisation when one is written.
 inline void answer_pair(Writer& out, const FactorTables& tables, FactorList& result,
                         AnswerForm form, Layout layout, const PairRead& read) {
-  write_answer(out, tables, result, form, layout, static_cast<std::int32_t>(read.first),
-               static_cast<std::int32_t>(read.second), read.text);
+  const auto a = static_cast<std::int32_t>(read.first);
+  const auto b = static_cast<std::int32_t>(read.second);
+  write_answer(out, layout, a, b, decide_answer(tables, result, form, a, b), read.text);
 }
 
 }  // namespace lcm

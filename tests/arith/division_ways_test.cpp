@@ -20,9 +20,7 @@ namespace lcm {
 namespace {
 
 std::string name_of(DivisionWay way) {
-  constexpr std::array<const char*, DIVISION_WAY_COUNT> NAMES = {"plain", "vector", "sse2",
-                                                                 "avx2", "avx512"};
-  return NAMES[static_cast<std::size_t>(way)];
+  return std::string(DIVISION_WAY_NAMES[static_cast<std::size_t>(way)]);
 }
 
 // Under an emulator, which runs them tens of times slower, the dense
@@ -73,6 +71,18 @@ TEST_F(AllWays, PlainComesLastAndTheChoiceComesFirst) {
   ASSERT_GE(ways_.count, 1U);
   EXPECT_EQ(ways_.ways[ways_.count - 1], DivisionWay::plain);
   EXPECT_EQ(testing::tables().way, ways_.ways[0]);
+}
+
+TEST_F(AllWays, TablesBuiltForAWayFactoriseByIt) {
+  for (std::size_t i = 0; i < ways_.count; ++i) {
+    const FactorTables& tables = testing::tables_for(ways_.ways[i]);
+    EXPECT_EQ(tables.way, ways_.ways[i]);
+    EXPECT_EQ(tables.primes, testing::tables().primes);
+    FactorList list;
+    ASSERT_EQ(factorize(tables, list.primes, list.exponents, 2 * 3 * 3 * 46337), 3);
+    EXPECT_EQ(list.primes[2], 46337);
+    EXPECT_EQ(list.exponents[1], 2);
+  }
 }
 
 TEST_F(AllWays, AgreeOnTheSmallestAndTheLargestValues) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <string_view>
@@ -47,12 +48,41 @@ TEST(Judge, ZerosThenSignsThenRange) {
   EXPECT_EQ(refusal_text(Verdict::too_large), TOO_LARGE);
 }
 
+TEST(DecideAnswer, NumberOrFactorisationByForm) {
+  struct Case {
+    std::int32_t a, b;
+    AnswerForm form;
+    bool as_number;
+  };
+  const Case cases[] = {
+      {12, 18, AnswerForm::guarded, true},          {46340, 46339, AnswerForm::guarded, false},
+      {46340, 46339, AnswerForm::number, true},     {12, 18, AnswerForm::factors, false},
+      {2147483647, 2147483646, AnswerForm::number, true},
+      {1, 1, AnswerForm::factors, false},
+  };
+  FactorList result;
+  for (const Case& c : cases) {
+    const Answer answer = decide_answer(testing::tables(), result, c.form, c.a, c.b);
+    const std::int64_t truth = std::lcm(std::int64_t{c.a}, std::int64_t{c.b});
+    EXPECT_EQ(answer.factors, &result);
+    if (c.as_number) {
+      EXPECT_EQ(answer.number, truth) << c.a << "," << c.b;
+    } else {
+      EXPECT_EQ(answer.number, 0) << c.a << "," << c.b;
+      EXPECT_EQ(oracle::check_factorization(result.primes, result.exponents,
+                                            oracle::length_of(result.primes), truth),
+                "")
+          << c.a << "," << c.b;
+    }
+  }
+}
+
 class WriteAnswer : public ::testing::Test {
  protected:
   std::string written(AnswerForm form, Layout layout, std::int32_t a, std::int32_t b) {
     testing::MemorySink sink;
     auto out = std::make_unique<Writer>(testing::sink_of(sink));
-    write_answer(*out, testing::tables(), result_, form, layout, a, b);
+    write_answer(*out, layout, a, b, decide_answer(testing::tables(), result_, form, a, b));
     flush(*out);
     return sink.written;
   }
