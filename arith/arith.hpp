@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Arithmetic core of lcm: the guarded direct LCM, the prime table, trial-division
-// factorisation and the merge of two factorisations into that of their LCM.
+// The arithmetic layer of lcm: the guarded direct LCM, the prime table,
+// trial-division factorisation and the merge of two factorisations into that
+// of their LCM.
 //
 // Every routine works on fixed-capacity arrays owned by its caller; nothing here
 // allocates, throws or keeps state between calls.

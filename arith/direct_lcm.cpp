@@ -14,8 +14,9 @@ namespace {
 // Preconditions: x > 0, y > 0, both below 2^31.
 // Binary gcd: shifts and subtractions instead of a chain of divisions. Each
 // step keeps the smaller number and the distance between the two, taken as
-// min and absolute value rather than by a branch on which is larger: that
-// branch is a coin toss, and its mispredictions cost more than the work.
+// std::min and absolute value rather than by a branch on which is larger:
+// that branch is a coin toss, and its mispredictions cost more than the
+// work. A lone std::min of two registers compiles to a conditional move.
 std::uint32_t positive_gcd(std::uint32_t x, std::uint32_t y) {
   const int shared_twos = std::countr_zero(x | y);
   y >>= std::countr_zero(y);
@@ -48,8 +49,8 @@ std::int32_t direct_lcm(std::int32_t a, std::int32_t b) {
   // the larger, and the answer is then the larger: a when b divides a, b when
   // a divides b (the larger of the two either way).
   // Which of the two is smaller is a coin toss: chosen by a mask, which
-  // compilers keep, rather than by min and max, which they may turn into a
-  // branch.
+  // compilers keep, rather than by std::min and std::max together, which GCC
+  // turned into a branch here (unlike the gcd's lone std::min).
   const std::int32_t b_smaller = -static_cast<std::int32_t>(b < a);  // all ones or zero
   const std::int32_t smaller = a ^ ((a ^ b) & b_smaller);
   const std::int32_t larger = a ^ b ^ smaller;

@@ -44,8 +44,9 @@ void merge_lcm(std::int32_t a, std::int32_t b, const FactorTables& tables,
     const auto p = static_cast<std::uint32_t>(first.primes[i]);
     const auto q = static_cast<std::uint32_t>(second.primes[j]);
     // 1 where the list gives the step's prime, else 0; its negation masks
-    // the list's exponent. Arithmetic rather than conditions, which
-    // compilers turn back into branches.
+    // the list's exponent and the flag itself moves the cursor: arithmetic,
+    // where conditions on the exponents and cursors compile to branches. The
+    // prime is a lone std::min, which compiles to a conditional move.
     const auto from_first = static_cast<std::int32_t>(p <= q);
     const auto from_second = static_cast<std::int32_t>(q <= p);
     primes[k] = static_cast<std::int32_t>(std::min(p, q));

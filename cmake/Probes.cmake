@@ -70,9 +70,9 @@ if(LCM_HAVE_VECTOR_EXTENSION)
   list(APPEND LCM_ARITH_DEFINITIONS LCM_HAVE_VECTOR_EXTENSION)
 endif()
 
-# SSE2, which every x86-64 processor has: four divisibility tests per
-# operation where the vector extension would fall back on slow emulation of a
-# 32-bit lane multiplication.
+# SSE2, which every x86-64 processor has: eight divisibility tests per
+# multiplication, in 16-bit halves, where the vector extension would fall back
+# on slow emulation of a 32-bit lane multiplication.
 check_cxx_source_compiles([=[
 #include <emmintrin.h>
 int main() {

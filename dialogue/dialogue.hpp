@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The console dialogue: greeting, then one pair answered per prompt until the
-// pair 0,0 or the end of input.
+// The dialogue layer: the console dialogue (greeting, then one pair answered
+// per prompt until the pair 0,0 or the end of input), and the streams, pair
+// reader, answers and printer it is built from, which the command line reuses.
 #pragma once
 
 #include "arith/arith.hpp"

@@ -114,6 +114,9 @@ NumberRead read_number(Reader& in) {
 // The common pair, read straight from the block: "a,b" with no sign or
 // blank, each number of at most 15 digits, and the byte after it, all within
 // the block. The digits of a number are two chunks of eight bytes at most.
+// A second reader of numbers beside read_number, kept for speed: without it,
+// lcm --batch --number took 1.23 times as long on small pairs, 1.22 on any
+// 31-bit pairs. It also gives the pair's echo.
 // Returns: true with the pair in read and the byte after it consumed; false,
 // having consumed nothing, for any other input.
 // Preconditions: a little-endian machine (see leading_digits).

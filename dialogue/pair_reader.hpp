@@ -26,9 +26,8 @@ inline constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 32;
 
 // The outcome of one read. first and second hold the pair's numbers when
 // status is pair, and 0 otherwise. line is the number of the line on which
-// the pair, or what stands in its place, begins. text holds the numbers'
-// texts where the input held them in their decimal form (most pairs); they
-// point into the reader's block and stay valid until the next read.
+// the pair, or what stands in its place, begins. text is the pair's echo
+// (see NumberText), for most pairs.
 struct PairRead {
   PairStatus status;
   std::int64_t first;

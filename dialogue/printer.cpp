@@ -155,9 +155,9 @@ char* write_power(char* at, std::int32_t prime, std::int32_t exponent) {
 // Room for " x ", a prime power and scratch after it.
 constexpr std::size_t POWER_ROOM = sizeof " x ^" - 1 + DIGITS + NUMBER_ROOM;
 
-// Returns: the end of the decimal form of v written at at, copied from text
-// where it holds it (one move of ECHO_COPY bytes), else formed; at has room
-// for max(NUMBER_ROOM, ECHO_COPY) bytes.
+// Returns: the end of the decimal form of v written at at, copied from its
+// echo where there is one, else formed; at has room for max(NUMBER_ROOM,
+// ECHO_COPY) bytes.
 // Preconditions: v > 0; text is empty or holds v's decimal form.
 char* write_echo(char* at, std::int32_t v, NumberText text) {
   if (text.size == 0) {

@@ -9,8 +9,7 @@
 
 namespace lcm {
 
-// The functions that echo a pair copy its numbers from text where it holds
-// them (see NumberText), rather than forming their digits again.
+// The functions that echo a pair take its echo, text (see NumberText).
 
 // Writes "LCM(a,b)=n", a line end and a blank line.
 // Preconditions: a, b and n are positive (nothing else is an answer); text

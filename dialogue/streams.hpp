@@ -35,12 +35,17 @@ ByteSource standard_input();
 ByteSink standard_output();
 ByteSink standard_error();
 
-// A number's decimal form as it stood in the input, which the printer can
-// copy in one move of ECHO_COPY bytes instead of forming the digits again.
-// Empty (size 0) where the input did not hold the number in that form.
+// The echo of a pair, the contract between the pair reader and the printer:
+// a number's decimal form as it stood in the input, which the printer copies
+// in one move of ECHO_COPY bytes instead of forming the digits again, then
+// keeps size of them. The reader gives a text only for a number written
+// without sign or leading zero, and only where ECHO_COPY bytes from data lie
+// within its block; data points into that block, so a text stays valid until
+// the reader's next read. Empty (size 0) where the input did not hold the
+// number in that form: the printer then forms the digits.
 inline constexpr std::size_t ECHO_COPY = 16;
 struct NumberText {
-  const char* data = nullptr;  // ECHO_COPY bytes can be read from here
+  const char* data = nullptr;
   std::size_t size = 0;
 };
 

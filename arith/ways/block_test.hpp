@@ -31,6 +31,9 @@ namespace lcm {
 //                      prime does not (candidates that the walk rules out); 0
 //                      when none of the STEP blocks from slot first on holds
 //                      a divisor.
+// Each way's two figures were tuned on numbers spread uniformly over the
+// 31-bit range, the SSE2 and AVX ways' on primes near 2^31 too; timings are
+// flat around them.
 template <typename Blocks>
 concept BlockTest =
     requires(const DivisorTable& divisors, std::int32_t first, std::uint32_t left) {
