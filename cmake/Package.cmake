@@ -41,6 +41,38 @@ if(documents)
   add_dependencies(lcm lcm_documents)
 endif()
 
+# The archives to download, made by `cpack -G ZIP` (Windows) or `cpack -G TGZ`
+# (a static Linux build): one top folder, lcm-VERSION-SYSTEM-ARCH, holding
+# the program, LICENSE, README.md and the manual page, as text where the
+# target has no man (Windows). Only cpack installs them (EXCLUDE_FROM_ALL).
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" lcm_archive_system)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" lcm_archive_machine)
+if(lcm_archive_machine MATCHES "^(amd64|x64|x86_64)$")
+  set(lcm_archive_machine x86_64)
+elseif(lcm_archive_machine MATCHES "^(arm64|aarch64)$")
+  set(lcm_archive_machine aarch64)
+endif()
+set(CPACK_LCM_ARCHIVE_NAME "lcm-${PROJECT_VERSION}-${lcm_archive_system}-${lcm_archive_machine}")
+install(TARGETS lcm RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES LICENSE README.md DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+if(WIN32)
+  # The manual as plain text: no bold or underline by overstriking, no
+  # terminal escapes.
+  find_program(LCM_GROFF groff)
+  if(NOT LCM_GROFF)
+    message(FATAL_ERROR "the Windows archive's manual is made with groff: install groff-base")
+  endif()
+  set(manual_text ${CMAKE_CURRENT_BINARY_DIR}/lcm.txt)
+  add_custom_command(OUTPUT ${manual_text}
+    COMMAND ${LCM_GROFF} -man -Tascii -P -cbou ${PROJECT_SOURCE_DIR}/doc/lcm.1 > ${manual_text}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/lcm.1 VERBATIM)
+  add_custom_target(lcm_manual_text DEPENDS ${manual_text})
+  add_dependencies(lcm lcm_manual_text)
+  install(FILES ${manual_text} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+else()
+  install(FILES doc/lcm.1 DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+endif()
+
 set(CPACK_PACKAGE_NAME lcm)
 set(CPACK_PACKAGE_VENDOR "The lcm developers")
 set(CPACK_PACKAGE_CONTACT "${LCM_DEBIAN_MAINTAINER}")

@@ -10,6 +10,7 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -219,6 +220,26 @@ def sanitizer_in(program):
     return None
 
 
+def statically_linked(program):
+    """Whether program is an ELF file without an interpreter (PT_INTERP),
+    that is, linked statically."""
+    with open(program, "rb") as built:
+        image = built.read()
+    if image[:4] != b"\x7fELF":
+        return False
+    wide = image[4] == 2
+    order = "<" if image[5] == 1 else ">"
+    if wide:
+        offset, = struct.unpack_from(order + "Q", image, 0x20)
+        size, count = struct.unpack_from(order + "HH", image, 0x36)
+    else:
+        offset, = struct.unpack_from(order + "I", image, 0x1C)
+        size, count = struct.unpack_from(order + "HH", image, 0x2A)
+    PT_INTERP = 3
+    return all(struct.unpack_from(order + "I", image, offset + i * size)[0] != PT_INTERP
+               for i in range(count))
+
+
 def check_heap_allocations_do_not_grow(lcm):
     native_posix_only("valgrind")
     if shutil.which("valgrind") is None:
@@ -226,6 +247,8 @@ def check_heap_allocations_do_not_grow(lcm):
     sanitizer = sanitizer_in(lcm)
     if sanitizer:
         skip(f"valgrind cannot run a program built with a sanitizer ({sanitizer})")
+    if statically_linked(lcm):
+        skip("valgrind cannot count the allocations of a statically linked program")
     small = heap_allocations(lcm, b"12,18\n0,0\n")
     large = heap_allocations(lcm, wide_pairs(20000) + b"bad line\n" * 1000 + b"0,0\n")
     print(f"heap allocations: {small} for one pair, {large} for 21,000 lines")

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Checks of the installed program: `cmake --install` with a prefix and with
-DESTDIR, the Debian package unpacked into a scratch root, and the manual page.
+DESTDIR, the Debian package unpacked into a scratch root, the download
+archive unpacked, the program's runtime dependencies, and the manual page.
 Each runs the installed lcm on the sample session and compares every byte.
 
 Usage: install.py SOURCE_DIR BUILD_DIR CHECK"""
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
+import zipfile
 
 from checks import (EMULATOR, EXECUTABLE_SUFFIX, TARGET_SYSTEM, Failure, cache_value, command,
                     run_named_check, skip)
@@ -39,6 +43,15 @@ def read_manual(root):
         return plain.read()
 
 
+def expect_answers_sample(source, lcm):
+    """lcm answers the sample session byte for byte."""
+    case = os.path.join(source, "tests", "e2e", "cases", "sample_session")
+    with open(case + ".in", "rb") as given, open(case + ".out", "rb") as wanted:
+        output = run(command(lcm), stdin=given).stdout
+        if output != wanted.read():
+            raise Failure(f"{lcm} answered {output!r}")
+
+
 def expect_installed(source, root, documents=("copyright",)):
     """root holds bin/lcm, its manual page and documents; the installed lcm
     answers the sample session."""
@@ -52,11 +65,7 @@ def expect_installed(source, root, documents=("copyright",)):
     for name in documents:
         if not os.path.isfile(os.path.join(doc_dir, name)):
             raise Failure(f"no {name} in {doc_dir}")
-    case = os.path.join(source, "tests", "e2e", "cases", "sample_session")
-    with open(case + ".in", "rb") as given, open(case + ".out", "rb") as wanted:
-        output = run(command(lcm), stdin=given).stdout
-        if output != wanted.read():
-            raise Failure(f"installed lcm answered {output!r}")
+    expect_answers_sample(source, lcm)
 
 
 def check_install_with_prefix(source, build):
@@ -134,6 +143,74 @@ def check_manual_page(source, build):
         heading = next(line for line in source if line.startswith(".TH "))
     if version is None or f'"lcm {version}"' not in heading:
         raise Failure(f"the manual page's heading {heading.strip()!r} does not name lcm {version}")
+
+
+def check_archive(source, build):
+    """cpack makes lcm-VERSION-SYSTEM-ARCH.zip (Windows) or .tar.gz (else):
+    one top folder of that name holding the program, LICENSE, README.md and
+    the manual page (as text on Windows); the unpacked program answers."""
+    windows = TARGET_SYSTEM == "Windows"
+    generator, suffix = ("ZIP", ".zip") if windows else ("TGZ", ".tar.gz")
+    program = "lcm" + EXECUTABLE_SUFFIX
+    manual = "lcm.txt" if windows else "lcm.1"
+    version = os.environ.get("LCM_VERSION")
+    with tempfile.TemporaryDirectory() as scratch:
+        run(["cpack", "-G", generator, "--config", os.path.join(build, "CPackConfig.cmake"),
+             "-B", scratch])
+        archives = glob.glob(os.path.join(scratch, "*" + suffix))
+        if len(archives) != 1:
+            raise Failure(f"expected one archive, found {archives}")
+        name = os.path.basename(archives[0])[:-len(suffix)]
+        if not re.fullmatch(rf"lcm-{re.escape(str(version))}-{TARGET_SYSTEM.lower()}-[a-z0-9_]+",
+                            name):
+            raise Failure(f"the archive's name {name!r} is not lcm-{version}-SYSTEM-ARCH")
+        unpacked = os.path.join(scratch, "unpacked")
+        if windows:
+            with zipfile.ZipFile(archives[0]) as archive:
+                members = sorted(archive.namelist())
+                archive.extractall(unpacked)
+        else:
+            with tarfile.open(archives[0]) as archive:
+                members = sorted(m.name for m in archive.getmembers() if not m.isdir())
+                archive.extractall(unpacked)
+        wanted = sorted(f"{name}/{member}" for member in ("LICENSE", "README.md", manual, program))
+        if members != wanted:
+            raise Failure(f"the archive holds {members}, not {wanted}")
+        lcm = os.path.join(unpacked, name, program)
+        if not windows:
+            os.chmod(lcm, 0o755)  # zipfile and tarfile keep modes differently
+        expect_answers_sample(source, lcm)
+
+
+# DLLs that every Windows has: anything else would have to ship beside lcm.exe.
+WINDOWS_SYSTEM_DLLS = re.compile(
+    r"(kernel32|msvcrt|ucrtbase|ntdll|advapi32|user32|bcrypt|ws2_32|api-ms-win-[a-z0-9-]+)\.dll",
+    re.IGNORECASE)
+
+
+def check_runtime_dependencies(source, build):
+    """lcm.exe imports only system DLLs; a static Linux build needs no shared
+    library at all."""
+    lcm = os.path.join(build, "lcm" + EXECUTABLE_SUFFIX)
+    if TARGET_SYSTEM == "Windows":
+        objdump = cache_value(build, "CMAKE_OBJDUMP")
+        if not objdump:
+            skip("no objdump for the target in the build's cache")
+        imports = re.findall(r"DLL Name: (\S+)", run([objdump, "-p", lcm]).stdout.decode())
+        foreign = [dll for dll in imports if not WINDOWS_SYSTEM_DLLS.fullmatch(dll)]
+        if not imports or foreign:
+            raise Failure(f"lcm.exe imports {imports}; not system DLLs: {foreign}")
+        print(f"lcm.exe imports {', '.join(imports)}")
+        return
+    if cache_value(build, "LCM_STATIC") not in ("ON", "TRUE", "1"):
+        skip("a dynamically linked build (LCM_STATIC is off)")
+    readelf = cache_value(build, "CMAKE_READELF") or shutil.which("readelf")
+    if not readelf:
+        skip("no readelf")
+    headers = run([readelf, "--program-headers", "--dynamic", lcm]).stdout.decode()
+    if "INTERP" in headers or "(NEEDED)" in headers:
+        raise Failure(f"lcm is not statically linked:\n{headers}")
+    print("lcm is statically linked: no interpreter, no shared library needed")
 
 
 if __name__ == "__main__":
