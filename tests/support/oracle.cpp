@@ -173,4 +173,70 @@ std::int32_t length_of(ConstFactorArray primes) {
   return count;
 }
 
+namespace {
+
+// (a * b) mod m by doubling and adding: no product wider than 64 bits.
+std::uint64_t times_mod(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
+  std::uint64_t result = 0;
+  a %= m;
+  for (; b != 0; b >>= 1) {
+    if ((b & 1U) != 0) result = result >= m - a ? result - (m - a) : result + a;
+    a = a >= m - a ? a - (m - a) : a + a;
+  }
+  return result;
+}
+
+std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, std::uint64_t m) {
+  std::uint64_t result = 1 % m;
+  for (base %= m; exponent != 0; exponent >>= 1) {
+    if ((exponent & 1U) != 0) result = times_mod(result, base, m);
+    base = times_mod(base, base, m);
+  }
+  return result;
+}
+
+}  // namespace
+
+bool is_prime_64(std::uint64_t n) {
+  if (n < (std::uint64_t{1} << 32)) return is_prime(static_cast<std::int64_t>(n));
+  for (std::uint64_t d = 2; d < 64; ++d) {
+    if (n % d == 0) return false;
+  }
+  std::uint64_t odd = n - 1;
+  int twos = 0;
+  for (; odd % 2 == 0; odd /= 2) ++twos;
+  for (const std::uint64_t base : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+    std::uint64_t x = power_mod(base, odd, n);
+    if (x == 1 || x == n - 1) continue;
+    bool composite = true;
+    for (int i = 1; i < twos && composite; ++i) {
+      x = times_mod(x, x, n);
+      composite = x != n - 1;
+    }
+    if (composite) return false;
+  }
+  return true;
+}
+
+std::string check_wide_factorization(std::span<const PrimePower> factors,
+                                     std::uint64_t expected) {
+  std::uint64_t product = 1;
+  std::uint64_t previous = 1;
+  for (const PrimePower& power : factors) {
+    const std::string shown = std::to_string(power.prime) + "^" + std::to_string(power.exponent);
+    if (power.prime <= previous) return shown + ": primes not ascending";
+    if (power.exponent < 1) return shown + ": exponent below 1";
+    if (!is_prime_64(power.prime)) return shown + ": not prime";
+    for (std::uint32_t e = 0; e < power.exponent; ++e) {
+      if (product > expected / power.prime) return shown + ": product beyond the value";
+      product *= power.prime;
+    }
+    previous = power.prime;
+  }
+  if (product != expected) {
+    return "product " + std::to_string(product) + " is not " + std::to_string(expected);
+  }
+  return "";
+}
+
 }  // namespace lcm::oracle

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "arith/arith.hpp"
+#include "arith/wide.hpp"
 
 namespace lcm::oracle {
 
@@ -37,6 +39,18 @@ enum class LcmText { number, prime_powers };
 // Preconditions: a >= 1, b >= 1, both below 2^31.
 std::string check_lcm_text(std::string_view text, LcmText form, std::int64_t a,
                            std::int64_t b);
+
+// Returns: whether n is prime, for any n below 2^64: is_prime below 2^32,
+// above it trial division by the numbers below 64, then strong probable-prime tests to the twelve primes from 2 to 37
+// (no composite below 3.3 * 10^24 passes them all), with products modulo n
+// formed by doubling and adding, no wider arithmetic.
+bool is_prime_64(std::uint64_t n);
+
+// Returns: an empty string when factors lists distinct ascending primes
+// (each proven by is_prime_64), exponents >= 1, whose product is exactly
+// expected; otherwise what is wrong.
+std::string check_wide_factorization(std::span<const PrimePower> factors,
+                                     std::uint64_t expected);
 
 // Returns: the number of entries before the terminating 0 of primes.
 std::int32_t length_of(ConstFactorArray primes);

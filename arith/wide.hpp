@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Numbers beyond the dialogue's pairs, for the command line's lists: every
+// value from 1 to 2^64 - 1 factorised exactly, the LCM of any count of such
+// numbers as prime powers, and its exact decimal form. Numbers up to
+// 2^31 - 1 go through the table path of arith.hpp. Code for lists may
+// allocate where a list's size needs it; one number's factorisation does not.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "arith/arith.hpp"
+
+namespace lcm {
+
+// A prime and its exponent in a factorisation.
+struct PrimePower {
+  std::uint64_t prime;
+  std::uint32_t exponent;
+  friend bool operator==(const PrimePower&, const PrimePower&) = default;
+};
+
+// At most 15 distinct primes divide a number below 2^64: the product of the
+// first 16, about 3.3 * 10^19, exceeds it.
+inline constexpr std::size_t MOST_WIDE_PRIMES = 15;
+using WideFactors = std::array<PrimePower, MOST_WIDE_PRIMES>;
+
+// Returns: whether n is prime. Deterministic for every n below 2^64: strong
+// probable-prime tests to seven fixed bases that no composite below 2^64
+// passes together (below 2^31, the table path's test).
+bool is_prime_wide(std::uint64_t n);
+
+// Splits value into its prime powers, ascending, into factors.
+// Returns: the number of entries written (at most MOST_WIDE_PRIMES), 0 for
+// value 0 or 1.
+// Preconditions: tables was filled by build_factor_tables.
+std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
+                           std::uint64_t value);
+
+// Replaces lcm, a factorisation, by that of the LCM of it and factors: every
+// prime of either, ascending, with the larger of its exponents.
+// Preconditions: both are ascending in their primes, each prime once.
+void merge_into(std::vector<PrimePower>& lcm, std::span<const PrimePower> factors);
+
+// Returns: the decimal digits of the product of factors ("1" for none),
+// in time below quadratic in the number of digits.
+// Preconditions: each exponent is at least 1.
+std::string decimal_of_product(std::span<const PrimePower> factors);
+
+}  // namespace lcm

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+#include "arith/arith.hpp"
+#include "arith/primality.hpp"
+#include "arith/wide.hpp"
+
+namespace lcm {
+namespace {
+
+constexpr std::uint64_t LARGEST_31 = std::numeric_limits<std::int32_t>::max();
+
+// The high word of a * b, the low word being a * b mod 2^64.
+std::uint64_t high_product(std::uint64_t a, std::uint64_t b) {
+#if defined(LCM_HAVE_UINT128)
+  __extension__ using Product128 = unsigned __int128;
+  return static_cast<std::uint64_t>((Product128{a} * b) >> 64);
+#else
+  // Four products of 32-bit halves; the middle ones' sum is carried with the
+  // low one's high half, none of which overflows 64 bits.
+  const std::uint64_t a_low = a & 0xFFFFFFFFU;
+  const std::uint64_t a_high = a >> 32;
+  const std::uint64_t b_low = b & 0xFFFFFFFFU;
+  const std::uint64_t b_high = b >> 32;
+  const std::uint64_t low = a_low * b_low;
+  const std::uint64_t middle_1 = a_high * b_low + (low >> 32);
+  const std::uint64_t middle_2 = a_low * b_high + (middle_1 & 0xFFFFFFFFU);
+  return a_high * b_high + (middle_1 >> 32) + (middle_2 >> 32);
+#endif
+}
+
+// Montgomery arithmetic modulo an odd n, with R = 2^64: residues lie in
+// [0, n), and mul(x, y) is x * y / R mod n.
+struct Montgomery64 {
+  std::uint64_t n;
+  std::uint64_t inverse;  // n^-1 mod R
+  std::uint64_t one;      // R mod n: 1 in the form
+
+  explicit Montgomery64(std::uint64_t modulus)
+      : n(modulus), inverse(inverse_of(modulus)), one((0 - modulus) % modulus) {}
+
+  // Returns: odd^-1 mod 2^64.
+  static constexpr std::uint64_t inverse_of(std::uint64_t odd) {
+    // Newton's iteration doubles the correct low bits: 5, 10, 20, 40, 80.
+    std::uint64_t x = (3 * odd) ^ 2;
+    for (int i = 0; i < 4; ++i) x *= 2 - odd * x;
+    return x;
+  }
+
+  // With t = x * y and m = t * n^-1 mod R, t - m * n is a multiple of R
+  // whose high word is high(t) - high(m * n), in (-n, n).
+  std::uint64_t mul(std::uint64_t x, std::uint64_t y) const {
+    const std::uint64_t low = x * y;
+    const std::uint64_t high = high_product(x, y);
+    const std::uint64_t m = low * inverse;
+    const std::uint64_t mn_high = high_product(m, n);
+    return high >= mn_high ? high - mn_high : high - mn_high + n;
+  }
+
+  // Returns: (x + y) mod n for x, y in [0, n), without overflow.
+  std::uint64_t add(std::uint64_t x, std::uint64_t y) const {
+    return x >= n - y ? x - (n - y) : x + y;
+  }
+
+  // Returns: v in the form, v * R mod n, for v < n: R^2 built by doubling.
+  std::uint64_t to_form(std::uint64_t v) const {
+    std::uint64_t r2 = one;
+    for (int i = 0; i < 64; ++i) r2 = add(r2, r2);
+    return mul(v, r2);
+  }
+};
+
+// Returns: whether n passes the strong probable-prime test to base.
+// Preconditions: n odd, n > base.
+bool strong_probable_prime(const Montgomery64& form, std::uint64_t base, std::uint64_t odd_part,
+                           int twos) {
+  const std::uint64_t minus_one = form.n - form.one;
+  std::uint64_t x = form.one;
+  std::uint64_t power = form.to_form(base);
+  // x = base^odd_part, by the bits of odd_part from the lowest.
+  for (std::uint64_t e = odd_part; e != 0; e >>= 1) {
+    if ((e & 1U) != 0) x = form.mul(x, power);
+    power = form.mul(power, power);
+  }
+  if (x == form.one || x == minus_one) return true;
+  for (int i = 1; i < twos; ++i) {
+    x = form.mul(x, x);
+    if (x == minus_one) return true;
+    if (x == form.one) return false;
+  }
+  return false;
+}
+
+// The odd primes that trial division tries before anything else, each with
+// its inverse modulo 2^64 and the largest quotient: an odd v is a multiple of
+// p exactly when v * inverse mod 2^64 <= limit, and that product is v / p.
+constexpr std::uint32_t TRIAL_BOUND = 2048;
+struct TrialPrime {
+  std::uint64_t prime;
+  std::uint64_t inverse;
+  std::uint64_t limit;
+};
+constexpr auto TRIAL_PRIMES = [] {
+  constexpr std::size_t COUNT = 308;  // the odd primes below TRIAL_BOUND
+  std::array<TrialPrime, COUNT> primes{};
+  std::size_t found = 0;
+  for (std::uint64_t p = 3; p < TRIAL_BOUND; p += 2) {
+    bool prime = true;
+    for (std::uint64_t d = 3; d * d <= p && prime; d += 2) prime = p % d != 0;
+    if (!prime) continue;
+    if (found == COUNT) throw "more odd primes below the bound than counted";
+    primes[found++] = {p, Montgomery64::inverse_of(p), std::numeric_limits<std::uint64_t>::max() / p};
+  }
+  if (found != COUNT) throw "fewer odd primes below the bound than counted";
+  return primes;
+}();
+
+// The prime factors found so far, with multiplicity kept as exponents; at
+// most 64 entries, as each is at least 2 and they multiply to below 2^64.
+struct Found {
+  std::array<PrimePower, 64> entries;
+  std::size_t count = 0;
+  void add(std::uint64_t prime, std::uint32_t exponent) { entries[count++] = {prime, exponent}; }
+};
+
+// Returns: a factor of n strictly between 1 and n.
+// Preconditions: n is odd, composite, and has no prime factor below
+// TRIAL_BOUND.
+// Pollard's rho in Brent's form: x -> x^2 + c in the Montgomery form, the
+// differences multiplied together and their gcd with n taken once per batch.
+std::uint64_t find_factor(std::uint64_t n) {
+  const Montgomery64 form(n);
+  constexpr std::uint64_t BATCH = 128;
+  // A cycle that closes on n itself is retried with the next c; no c yet
+  // needed more than a few. Past MOST_TRIES, or a walk longer than any
+  // factor below 2^32 needs, trial division by odd numbers ends it for sure.
+  constexpr std::uint64_t MOST_TRIES = 64;
+  constexpr std::uint64_t LONGEST_WALK = std::uint64_t{1} << 26;
+  for (std::uint64_t c = 1; c <= MOST_TRIES; ++c) {
+    const auto step = [&](std::uint64_t v) { return form.add(form.mul(v, v), c); };
+    std::uint64_t y = form.one;
+    std::uint64_t x = y;
+    std::uint64_t saved = y;
+    std::uint64_t product = form.one;
+    std::uint64_t divisor = 1;
+    for (std::uint64_t length = 1; divisor == 1 && length <= LONGEST_WALK; length *= 2) {
+      x = y;
+      for (std::uint64_t i = 0; i < length; ++i) y = step(y);
+      for (std::uint64_t done = 0; done < length && divisor == 1; done += BATCH) {
+        saved = y;
+        const std::uint64_t count = std::min(BATCH, length - done);
+        for (std::uint64_t i = 0; i < count; ++i) {
+          y = step(y);
+          product = form.mul(product, x > y ? x - y : y - x);
+        }
+        divisor = std::gcd(product, n);
+      }
+    }
+    if (divisor == n) {
+      // The batch overshot: walk it again one step at a time.
+      divisor = 1;
+      for (std::uint64_t i = 0; i < BATCH && divisor == 1; ++i) {
+        saved = step(saved);
+        divisor = std::gcd(x > saved ? x - saved : saved - x, n);
+      }
+    }
+    if (divisor != 1 && divisor != n) return divisor;
+  }
+  for (std::uint64_t d = TRIAL_BOUND + 1;; d += 2) {
+    if (n % d == 0) return d;
+  }
+}
+
+// Returns: floor(sqrt(n)).
+std::uint64_t square_root(std::uint64_t n) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  // The double may be off by one or two either way near 2^64.
+  while (r > 0 && (r > 0xFFFFFFFFU || r * r > n)) --r;
+  while (r < 0xFFFFFFFFU && (r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+// Adds the prime factors of n to found, each with exponent times its own.
+// Preconditions: n > 1, odd, with no prime factor below TRIAL_BOUND.
+void split(const FactorTables& tables, std::uint64_t n, std::uint32_t exponent, Found& found) {
+  if (n <= LARGEST_31) {
+    std::array<std::int32_t, NUMBER_FACTOR_SLOTS> primes;
+    std::array<std::int32_t, NUMBER_FACTOR_SLOTS> exponents;
+    const std::int32_t count =
+        factorize_into(tables, primes, exponents, static_cast<std::int32_t>(n));
+    for (std::int32_t i = 0; i < count; ++i) {
+      found.add(static_cast<std::uint64_t>(primes[static_cast<std::size_t>(i)]),
+                exponent * static_cast<std::uint32_t>(exponents[static_cast<std::size_t>(i)]));
+    }
+    return;
+  }
+  if (is_prime_wide(n)) {
+    found.add(n, exponent);
+    return;
+  }
+  if (const std::uint64_t root = square_root(n); root * root == n) {
+    split(tables, root, 2 * exponent, found);
+    return;
+  }
+  const std::uint64_t factor = find_factor(n);
+  split(tables, factor, exponent, found);
+  split(tables, n / factor, exponent, found);
+}
+
+}  // namespace
+
+bool is_prime_wide(std::uint64_t n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  if (n <= LARGEST_31) return n == 3 || is_prime_odd(static_cast<std::uint32_t>(n));
+  // Jim Sinclair's bases: no composite below 2^64 is a strong probable
+  // prime to all seven. A base that is a multiple of n says nothing.
+  constexpr std::array<std::uint64_t, 7> BASES = {2,      325,     9375,      28178,
+                                                  450775, 9780504, 1795265022};
+  const Montgomery64 form(n);
+  const int twos = std::countr_zero(n - 1);
+  const std::uint64_t odd_part = (n - 1) >> twos;
+  for (const std::uint64_t base : BASES) {
+    const std::uint64_t reduced = base % n;
+    if (reduced != 0 && !strong_probable_prime(form, reduced, odd_part, twos)) return false;
+  }
+  return true;
+}
+
+std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
+                           std::uint64_t value) {
+  Found found;
+  if (value > 1) {
+    const int twos = std::countr_zero(value);
+    if (twos > 0) found.add(2, static_cast<std::uint32_t>(twos));
+    std::uint64_t left = value >> twos;
+    // Small primes first, until what is left fits the table path.
+    for (std::size_t i = 0; i < TRIAL_PRIMES.size() && left > LARGEST_31; ++i) {
+      const TrialPrime& p = TRIAL_PRIMES[i];
+      std::uint32_t exponent = 0;
+      while (left * p.inverse <= p.limit) {
+        left *= p.inverse;
+        ++exponent;
+      }
+      if (exponent > 0) found.add(p.prime, exponent);
+    }
+    if (left > 1) split(tables, left, 1, found);
+  }
+  // Entries come in any order and may repeat a prime (a square split twice).
+  std::sort(found.entries.begin(), found.entries.begin() + static_cast<std::ptrdiff_t>(found.count),
+            [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < found.count; ++i) {
+    if (count > 0 && factors[count - 1].prime == found.entries[i].prime) {
+      factors[count - 1].exponent += found.entries[i].exponent;
+    } else {
+      factors[count++] = found.entries[i];
+    }
+  }
+  return count;
+}
+
+void merge_into(std::vector<PrimePower>& lcm, std::span<const PrimePower> factors) {
+  const std::size_t old_size = lcm.size();
+  std::size_t i = 0;
+  // Primes already present take the larger exponent; new ones are appended
+  // and the two ascending runs merged.
+  for (const PrimePower& power : factors) {
+    while (i < old_size && lcm[i].prime < power.prime) ++i;
+    if (i < old_size && lcm[i].prime == power.prime) {
+      lcm[i].exponent = std::max(lcm[i].exponent, power.exponent);
+    } else {
+      lcm.push_back(power);
+    }
+  }
+  if (lcm.size() != old_size) {
+    std::inplace_merge(lcm.begin(), lcm.begin() + static_cast<std::ptrdiff_t>(old_size), lcm.end(),
+                       [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
+  }
+}
+
+}  // namespace lcm

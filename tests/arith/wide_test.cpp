@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// 64-bit factorisation, the merge of factorisations and the decimal form of a
+// product, checked against the oracle's own primality test and exact
+// re-multiplication, on the classes of numbers that break factorisers.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "arith/wide.hpp"
+#include "support/oracle.hpp"
+#include "support/tables.hpp"
+
+namespace lcm {
+namespace {
+
+constexpr std::uint64_t MAX64 = std::numeric_limits<std::uint64_t>::max();
+
+// Under an emulator, which runs tens of times slower, ranges are sampled.
+const std::uint64_t STRIDE = std::getenv("LCM_TEST_EMULATED") != nullptr ? 7 : 1;
+
+std::string factor_and_check(std::uint64_t value) {
+  WideFactors factors;
+  const std::size_t count = factorize_wide(testing::tables(), factors, value);
+  const std::string problem =
+      oracle::check_wide_factorization(std::span(factors).first(count), value);
+  return problem.empty() ? "" : std::to_string(value) + ": " + problem;
+}
+
+// The primes nearest below (down) or above top, found by the oracle.
+std::vector<std::uint64_t> primes_near(std::uint64_t top, std::size_t count, bool down = true) {
+  std::vector<std::uint64_t> found;
+  for (std::uint64_t n = top; found.size() < count; down ? --n : ++n) {
+    if (oracle::is_prime_64(n)) found.push_back(n);
+  }
+  return found;
+}
+
+TEST(FactorizeWide, ValuesNearTwoToThe32And64) {
+  for (std::uint64_t i = 0; i < 3000; i += STRIDE) {
+    for (const std::uint64_t value :
+         {(std::uint64_t{1} << 32) - 1500 + i, MAX64 - i, (std::uint64_t{1} << 63) + i}) {
+      EXPECT_EQ(factor_and_check(value), "");
+    }
+  }
+}
+
+TEST(FactorizeWide, SmallValuesTakeTheTablePath) {
+  for (std::uint64_t value = 0; value < 20000; value += STRIDE) {
+    WideFactors factors;
+    const std::size_t count = factorize_wide(testing::tables(), factors, value);
+    if (value < 2) {
+      EXPECT_EQ(count, 0U);
+    } else {
+      EXPECT_EQ(oracle::check_wide_factorization(std::span(factors).first(count), value), "");
+    }
+  }
+}
+
+TEST(FactorizeWide, TheLargestPrimeAndPowersOfTwo) {
+  WideFactors factors;
+  ASSERT_EQ(factorize_wide(testing::tables(), factors, MAX64 - 58), 1U);
+  EXPECT_EQ(factors[0], (PrimePower{MAX64 - 58, 1}));
+  ASSERT_EQ(factorize_wide(testing::tables(), factors, std::uint64_t{1} << 63), 1U);
+  EXPECT_EQ(factors[0], (PrimePower{2, 63}));
+  EXPECT_EQ(factor_and_check(MAX64), "");  // 3 x 5 x 17 x 257 x 641 x 65537 x 6700417
+}
+
+TEST(FactorizeWide, SquaresAndCubesOfPrimes) {
+  for (const std::uint64_t p : primes_near(std::uint64_t{1} << 32, 20)) {
+    EXPECT_EQ(factor_and_check(p * p), "");
+  }
+  for (const std::uint64_t p : primes_near(std::uint64_t{1} << 21, 20)) {
+    EXPECT_EQ(factor_and_check(p * p), "");
+    EXPECT_EQ(factor_and_check(p * p * p), "");
+  }
+  for (const std::uint64_t p : primes_near(std::uint64_t{1} << 21, 10, false)) {
+    EXPECT_EQ(factor_and_check(p * p * p), "");
+  }
+}
+
+TEST(FactorizeWide, SemiprimesOfPrimesNearTwoToThe32) {
+  const std::vector<std::uint64_t> below = primes_near(std::uint64_t{1} << 32, 12);
+  const std::vector<std::uint64_t> above = primes_near((std::uint64_t{1} << 31) + 1, 12, false);
+  for (std::size_t i = 0; i < below.size(); ++i) {
+    EXPECT_EQ(factor_and_check(below[i] * below[(i + 5) % below.size()]), "");
+    EXPECT_EQ(factor_and_check(below[i] * above[i]), "");
+  }
+}
+
+TEST(FactorizeWide, ProductsOfThreePrimesNearTwoToThe21) {
+  const std::vector<std::uint64_t> primes = primes_near(std::uint64_t{1} << 21, 30);
+  for (std::size_t i = 0; i + 2 < primes.size(); ++i) {
+    EXPECT_EQ(factor_and_check(primes[i] * primes[i + 1] * primes[i + 2]), "");
+  }
+}
+
+// Chernick's Carmichael numbers (6k+1)(12k+1)(18k+1), all three factors
+// prime, up to 2^64; and strong pseudoprimes to the first few prime bases.
+TEST(FactorizeWide, CarmichaelNumbersAndStrongPseudoprimes) {
+  int carmichael = 0;
+  for (std::uint64_t k = 1; k < 1200000; ++k) {
+    const std::uint64_t a = 6 * k + 1, b = 12 * k + 1, c = 18 * k + 1;
+    if (a * b > MAX64 / c) break;
+    if (oracle::is_prime_64(a) && oracle::is_prime_64(b) && oracle::is_prime_64(c)) {
+      EXPECT_EQ(factor_and_check(a * b * c), "");
+      EXPECT_FALSE(is_prime_wide(a * b * c)) << a * b * c;
+      ++carmichael;
+    }
+    k += STRIDE > 1 ? 97 : 0;
+  }
+  EXPECT_GT(carmichael, 5);
+  // Strong pseudoprimes to bases 2 to 7, 2 to 11, 2 to 13, 2 to 17, 2 to 23.
+  for (const std::uint64_t n : {std::uint64_t{3215031751}, std::uint64_t{2152302898747},
+                                std::uint64_t{3474749660383}, std::uint64_t{341550071728321},
+                                std::uint64_t{3825123056546413051}}) {
+    EXPECT_EQ(factor_and_check(n), "");
+    EXPECT_FALSE(is_prime_wide(n)) << n;
+  }
+}
+
+TEST(FactorizeWide, UniformSample) {
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 3000; i += static_cast<int>(STRIDE)) {
+    const std::uint64_t value = random() >> (random() % 40);
+    EXPECT_EQ(factor_and_check(value), "");
+    EXPECT_EQ(is_prime_wide(value), oracle::is_prime_64(value)) << value;
+  }
+}
+
+TEST(MergeInto, TakesEveryPrimeWithItsLargerExponent) {
+  std::vector<PrimePower> lcm;
+  merge_into(lcm, std::vector<PrimePower>{{2, 2}, {3, 1}, {7, 1}});
+  merge_into(lcm, std::vector<PrimePower>{{3, 2}, {5, 1}, {7, 1}, {11, 1}});
+  merge_into(lcm, std::vector<PrimePower>{});
+  merge_into(lcm, std::vector<PrimePower>{{2, 1}, {13, 4}});
+  const std::vector<PrimePower> expected = {{2, 2}, {3, 2}, {5, 1}, {7, 1}, {11, 1}, {13, 4}};
+  EXPECT_EQ(lcm, expected);
+}
+
+TEST(MergeInto, AgreesWithTheLcmOfSmallNumbers) {
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<PrimePower> lcm;
+    std::uint64_t truth = 1;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t value = 1 + random() % 5000;
+      truth = std::lcm(truth, value);
+      WideFactors factors;
+      const std::size_t count = factorize_wide(testing::tables(), factors, value);
+      merge_into(lcm, std::span(factors).first(count));
+    }
+    ASSERT_EQ(oracle::check_wide_factorization(lcm, truth), "");
+  }
+}
+
+// The decimal digits of a product, formed digit by digit: quadratic, plain.
+std::string slow_decimal(std::span<const PrimePower> factors) {
+  std::vector<std::uint32_t> digits = {1};  // least significant first
+  for (const PrimePower& power : factors) {
+    for (std::uint32_t e = 0; e < power.exponent; ++e) {
+      // Times the prime, taken in two parts so that no product exceeds 64
+      // bits: its low six digits, then the rest six digits further up.
+      const std::uint64_t low = power.prime % 1000000, high = power.prime / 1000000;
+      std::vector<std::uint32_t> result(digits.size() + 21, 0);
+      for (const auto& [part, shift] : {std::pair{low, 0}, std::pair{high, 6}}) {
+        std::uint64_t carry = 0;
+        std::size_t i = 0;
+        for (; i < digits.size() || carry != 0; ++i) {
+          const std::uint64_t t =
+              result[i + shift] + (i < digits.size() ? digits[i] * part : 0) + carry;
+          result[i + shift] = static_cast<std::uint32_t>(t % 10);
+          carry = t / 10;
+        }
+      }
+      while (result.size() > 1 && result.back() == 0) result.pop_back();
+      digits = result;
+    }
+  }
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    text += static_cast<char>('0' + *digit);
+  }
+  return text;
+}
+
+TEST(DecimalOfProduct, SmallProductsAgreeWithSixtyFourBits) {
+  EXPECT_EQ(decimal_of_product({}), "1");
+  const std::vector<PrimePower> factors = {{2, 4}, {3, 1}, {5, 5}};
+  EXPECT_EQ(decimal_of_product(factors), "150000");
+  const std::vector<PrimePower> largest = {{MAX64 - 58, 1}};
+  EXPECT_EQ(decimal_of_product(largest), std::to_string(MAX64 - 58));
+  const std::vector<PrimePower> power = {{2, 64}};
+  EXPECT_EQ(decimal_of_product(power), "18446744073709551616");
+}
+
+// The product's bases need not be prime for its digits: any distinct ones
+// of every length will do, so that both multiplications are used.
+TEST(DecimalOfProduct, LongProductsAgreeWithDigitByDigit) {
+  std::mt19937_64 random(42);
+  for (const std::size_t count : {3, 40, 400}) {
+    std::map<std::uint64_t, std::uint32_t> chosen;
+    while (chosen.size() < count) {
+      const std::uint64_t value = (random() >> (random() % 62)) | 1;
+      chosen[value] = 1 + static_cast<std::uint32_t>(random() % 3);
+    }
+    const std::vector<PrimePower> factors = [&] {
+      std::vector<PrimePower> list;
+      for (const auto& [prime, exponent] : chosen) list.push_back({prime, exponent});
+      return list;
+    }();
+    EXPECT_EQ(decimal_of_product(factors), slow_decimal(factors)) << count << " primes";
+  }
+}
+
+}  // namespace
+}  // namespace lcm
