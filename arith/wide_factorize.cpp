@@ -268,6 +268,10 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
 }
 
 void merge_into(std::vector<PrimePower>& lcm, std::span<const PrimePower> factors) {
+  if (lcm.empty()) {
+    lcm.assign(factors.begin(), factors.end());
+    return;
+  }
   const std::size_t old_size = lcm.size();
   std::size_t i = 0;
   // Primes already present take the larger exponent; new ones are appended

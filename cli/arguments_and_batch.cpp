@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "cli/list_answers.hpp"
+#include "cli/list_reader.hpp"
 #include "dialogue/pair_reader.hpp"
 
 namespace lcm {
@@ -17,12 +20,12 @@ namespace {
 // flushed first, so that both streams on one terminal or file keep their
 // order.
 template <typename Origin>
-void report_refusal(Writer& out, Writer& errors, Verdict verdict, Origin origin) {
+void report_refusal(Writer& out, Writer& errors, std::string_view message, Origin origin) {
   flush(out);
   put(errors, "lcm: ");
   origin(errors);
   put(errors, ": ");
-  put(errors, refusal_text(verdict));
+  put(errors, message);
   flush(errors);
 }
 
@@ -41,34 +44,48 @@ void put_quoted(Writer& errors, std::string_view text) {
 
 RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource input,
                         ByteSink output, ByteSink errors) {
-  FactorList result;
+  ListWork work;
+  std::vector<std::uint64_t> numbers;
   Writer out(output);
   Writer err(errors);
   Reader in(input, &out);
   bool refused = false;
   for (;;) {
-    // Not a structured binding: the report below captures the line, and
-    // compilers before C++20's rule (clang 14) refuse to capture a binding.
-    const JudgedPair judged = read_judged_pair(in);
-    const Verdict verdict = judged.verdict;
-    const PairRead& read = judged.read;
-    if (verdict == Verdict::end) {
-      break;
-    }
-    if (verdict == Verdict::answer) {
-      answer_pair(out, tables, result, form, Layout::line, read);
-      continue;
+    std::string_view refusal;
+    std::size_t line = 0;
+    bool malformed = false;
+    // Nearly every line is a pair that the block's fast path reads; lists,
+    // numbers beyond 31 bits and anything unusual take the list reader.
+    if (PairRead pair; read_common_pair(in, pair)) {
+      const Verdict verdict = judge(pair, true);
+      if (verdict == Verdict::end) break;
+      if (verdict == Verdict::answer) {
+        answer_pair(out, tables, work.pair_result, form, Layout::line, pair);
+        continue;
+      }
+      refusal = refusal_text(verdict);
+      line = pair.line;
+    } else {
+      const ListRead list = read_list(in, numbers);
+      if (list.status == ListStatus::end || list.status == ListStatus::failed) break;
+      const ListVerdict verdict = judge_list(list, true);
+      if (verdict == ListVerdict::end) break;
+      if (verdict == ListVerdict::answer) {
+        write_list_answer(out, tables, form, numbers, work);
+        continue;
+      }
+      refusal = list_refusal_text(verdict);
+      line = list.line;
+      malformed = verdict == ListVerdict::not_a_pair;
     }
     refused = true;
-    report_refusal(out, err, verdict, [&](Writer& errors) {
+    report_refusal(out, err, refusal, [line](Writer& errors) {
       std::array<char, 32> number;  // a std::size_t's digits
       put(errors, "line ");
       put(errors, std::string_view(number.data(),
-                                   std::to_chars(number.begin(), number.end(), read.line).ptr));
+                                   std::to_chars(number.begin(), number.end(), line).ptr));
     });
-    if (verdict == Verdict::not_a_pair && !skip_line(in)) {
-      break;
-    }
+    if (malformed && !skip_line(in)) break;
   }
   RunOutcome outcome = finish(in, out);
   outcome.refused = refused;
@@ -77,7 +94,8 @@ RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource 
 
 RunOutcome answer_arguments(const FactorTables& tables, AnswerForm form,
                             const Operands& operands, ByteSink output, ByteSink errors) {
-  FactorList result;
+  ListWork work;
+  std::vector<std::uint64_t> numbers;
   Writer out(output);
   Writer err(errors);
   bool refused = false;
@@ -86,13 +104,13 @@ RunOutcome answer_arguments(const FactorTables& tables, AnswerForm form,
     const std::string_view arg = operands.args[i];
     TextSource text{arg};
     Reader in(source_of_text(text));
-    const PairRead read = read_only_pair(in);
-    const Verdict verdict = judge(read, false);
-    if (verdict == Verdict::answer) {
-      answer_pair(out, tables, result, form, Layout::line, read);
+    const ListVerdict verdict = judge_list(read_only_list(in, numbers), false);
+    if (verdict == ListVerdict::answer) {
+      write_list_answer(out, tables, form, numbers, work);
     } else {
       refused = true;
-      report_refusal(out, err, verdict, [&](Writer& errors) { put_quoted(errors, arg); });
+      report_refusal(out, err, list_refusal_text(verdict),
+                     [&](Writer& errors) { put_quoted(errors, arg); });
     }
   }
   const bool written = flush(out);

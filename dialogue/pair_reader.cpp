@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace lcm {
 namespace {
@@ -17,22 +18,6 @@ bool is_space(int byte) {
 }
 
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
-
-// Consumes the byte that peek returned, counting it when it ends a line.
-void consume(Reader& in, int byte) {
-  in.line += byte == '\n' ? 1 : 0;
-  advance(in);
-}
-
-// Returns: the first byte that is not white space, unconsumed.
-int skip_space(Reader& in) {
-  int byte = peek(in);
-  while (is_space(byte)) {
-    consume(in, byte);
-    byte = peek(in);
-  }
-  return byte;
-}
 
 struct NumberRead {
   bool ok;
@@ -111,14 +96,11 @@ NumberRead read_number(Reader& in) {
   return {true, negative ? -value : value};
 }
 
-// The common pair, read straight from the block: "a,b" with no sign or
-// blank, each number of at most 15 digits, and the byte after it, all within
-// the block. The digits of a number are two chunks of eight bytes at most.
+// The common pair, read straight from the block: see read_common_pair.
+// The digits of a number are two chunks of eight bytes at most.
 // A second reader of numbers beside read_number, kept for speed: without it,
 // lcm --batch --number took 1.23 times as long on small pairs, 1.22 on any
 // 31-bit pairs. It also gives the pair's echo.
-// Returns: true with the pair in read and the byte after it consumed; false,
-// having consumed nothing, for any other input.
 // Preconditions: a little-endian machine (see leading_digits).
 bool read_plain_pair(Reader& in, PairRead& read) {
   // Two numbers read as chunks of up to 16 bytes each, the comma and the
@@ -152,18 +134,18 @@ bool read_plain_pair(Reader& in, PairRead& read) {
                           : high.value * TEN_TO_THE[static_cast<std::size_t>(low.count)] +
                                 low.value;
   };
+  constexpr std::int64_t LARGEST = std::numeric_limits<std::int32_t>::max();
   PairText text;
   const std::int64_t first = number(text.first);
-  if (first < 0 || *at != ',') {
+  if (first < 0 || first > LARGEST || *at != ',') {
     return false;
   }
   ++at;
   const std::int64_t second = number(text.second);
-  if (second < 0) {
+  if (second < 0 || second > LARGEST || *at == ',') {
     return false;
   }
-  read = {PairStatus::pair, std::min(first, NUMBER_CAP), std::min(second, NUMBER_CAP), in.line,
-          text};
+  read = {PairStatus::pair, first, second, in.line, text};
   in.line += *at == '\n' ? 1 : 0;
   in.position += static_cast<std::size_t>(at + 1 - start);
   return true;
@@ -192,15 +174,34 @@ PairRead read_numbers(Reader& in) {
 
 }  // namespace
 
+void consume(Reader& in, int byte) {
+  in.line += byte == '\n' ? 1 : 0;
+  advance(in);
+}
+
+int skip_space(Reader& in) {
+  int byte = peek(in);
+  while (is_space(byte)) {
+    consume(in, byte);
+    byte = peek(in);
+  }
+  return byte;
+}
+
+bool read_common_pair(Reader& in, PairRead& read) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return read_plain_pair(in, read);
+  }
+  return false;
+}
+
 // A read that met a failure reports it, whatever it had read by then: the
 // failed read may have cut a pair or a number short.
 
 PairRead read_pair(Reader& in) {
   PairRead read;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (read_plain_pair(in, read)) {
-      return read;
-    }
+  if (read_common_pair(in, read)) {
+    return read;
   }
   read = read_numbers(in);
   if (read.status == PairStatus::pair) {

@@ -42,10 +42,30 @@ struct PairRead {
 // before the first byte of a pair; failed when reading failed first.
 PairRead read_pair(Reader& in);
 
+// Reads the common pair straight from in's block, as read_pair would read
+// it: "a,b" with no sign or blank, each number from 0 to 2147483647 in at
+// most 15 digits, and the byte after it, which is not a comma, all within the
+// block. read_pair tries it first; the command line, whose lists go on after
+// such a comma, tries it before its own reader.
+// Returns: true with the pair and its echo in read and the byte after it
+// consumed; false, having consumed nothing, for any other input (always on
+// a big-endian machine).
+bool read_common_pair(Reader& in, PairRead& read);
+
 // Reads a pair that must make up the whole of in's input: nothing may follow
 // the second number, and empty input is malformed too.
 // Returns: pair, malformed or failed, as read_pair.
 PairRead read_only_pair(Reader& in);
+
+// Consumes the byte that peek returned, counting it when it ends a line.
+// Preconditions: byte == peek(in) != END_OF_INPUT.
+void consume(Reader& in, int byte);
+
+// Consumes white space as formatted input skips it in the C locale (blank,
+// tab, line feed, vertical tab, form feed, carriage return), counting lines.
+// Returns: the first byte that is not white space, unconsumed, or
+// END_OF_INPUT.
+int skip_space(Reader& in);
 
 // Consumes the rest of the current input line, up to and including its line
 // end (or up to the end of input).

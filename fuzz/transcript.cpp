@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/list_answers.hpp"
 #include "dialogue/dialogue.hpp"
 #include "support/oracle.hpp"
 
@@ -100,6 +102,85 @@ std::string_view refusal_for(const Event& e) {
   return {};
 }
 
+// What one read of the command line's lists should meet: a list of two or
+// more numbers (their magnitudes, each capped at 2^64 - 1, and what they
+// were like), a line that does not fit, or the end.
+struct ListEvent {
+  enum Kind { list, bad, end } kind;
+  std::vector<std::uint64_t> numbers{};
+  bool not_positive = false, too_large = false, zeros = false;
+  std::size_t line = 0;
+};
+
+// A list read from in at i, up to the last digit of its last number; i is
+// left after it, or on the byte that does not fit.
+ListEvent read_list_at(std::string_view in, std::size_t& i) {
+  constexpr std::uint64_t max = UINT64_MAX;
+  while (i < in.size() && is_space(in[i])) ++i;
+  if (i == in.size()) return {ListEvent::end};
+  ListEvent e{ListEvent::bad};
+  e.zeros = true;
+  for (;;) {
+    bool negative = false;
+    if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
+    if (i == in.size() || !is_digit(in[i])) return {ListEvent::bad};
+    std::uint64_t value = 0;
+    bool over = false;
+    for (; i < in.size() && is_digit(in[i]); ++i) {
+      const auto digit = static_cast<std::uint64_t>(in[i] - '0');
+      over |= value > (max - digit) / 10;
+      value = over ? max : value * 10 + digit;
+    }
+    e.not_positive |= negative || value == 0;
+    e.too_large |= over && !negative;
+    e.zeros &= value == 0;
+    e.numbers.push_back(value);
+    if (i == in.size() || in[i] != ',') break;
+    ++i;
+    while (i < in.size() && is_space(in[i])) ++i;
+  }
+  if (e.numbers.size() >= 2) e.kind = ListEvent::list;
+  return e.kind == ListEvent::list ? e : ListEvent{ListEvent::bad};
+}
+
+// The model of --batch input: one byte after each list dropped, a line that
+// does not fit dropped through its line end from where reading stopped, 0,0
+// the end.
+std::vector<ListEvent> list_model(std::string_view in) {
+  std::vector<ListEvent> events;
+  std::size_t i = 0;
+  std::size_t line = 1;
+  std::size_t counted = 0;
+  for (;;) {
+    std::size_t start = i;
+    while (start < in.size() && is_space(in[start])) ++start;
+    line += static_cast<std::size_t>(
+        std::count(in.begin() + static_cast<std::ptrdiff_t>(counted),
+                   in.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    counted = start;
+    ListEvent e = read_list_at(in, i);
+    e.line = line;
+    const bool ends = e.kind == ListEvent::end ||
+                      (e.kind == ListEvent::list && e.numbers.size() == 2 && e.zeros);
+    events.push_back(std::move(e));
+    if (ends) return events;
+    if (events.back().kind == ListEvent::list) {
+      if (i < in.size()) ++i;
+    } else {
+      while (i < in.size() && in[i++] != '\n') {
+      }
+    }
+  }
+}
+
+std::string_view list_refusal_for(const ListEvent& e) {
+  if (e.kind == ListEvent::bad) return NOT_A_PAIR;
+  if (e.not_positive) return NOT_POSITIVE;
+  if (e.too_large) return TOO_LARGE_64;
+  if (e.numbers.size() > LIST_CAP) return TOO_LONG;
+  return {};
+}
+
 // Reads the output line starting at at, without its line end.
 std::string_view line_at(std::string_view out, std::size_t at) {
   const std::size_t end = out.find('\n', at);
@@ -126,6 +207,32 @@ std::size_t check_answer_line(std::string_view out, std::size_t at, AnswerForm f
   const bool number = form == AnswerForm::number ||
                       (form == AnswerForm::guarded && !oracle::guard_refuses(a, b));
   expect_lcm(line.substr(prefix.size()), number, a, b, at);
+  return line.size() + 1;
+}
+
+// Checks the answer line for the list e in form at out's byte at; returns
+// its length with its line end. A list of two 31-bit numbers is a pair.
+std::size_t check_list_line(std::string_view out, std::size_t at, AnswerForm form,
+                            const ListEvent& e) {
+  const auto& n = e.numbers;
+  if (n.size() == 2 && n[0] <= 2147483647 && n[1] <= 2147483647) {
+    return check_answer_line(out, at, form, static_cast<long long>(n[0]),
+                             static_cast<long long>(n[1]));
+  }
+  const std::string_view line = line_at(out, at);
+  std::string prefix = "LCM(";
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    prefix.append(i > 0 ? "," : "").append(std::to_string(n[i]));
+  }
+  prefix += ")=";
+  if (!line.starts_with(prefix)) fail("answer does not name its list", at);
+  const std::string problem = oracle::check_list_lcm_text(
+      line.substr(prefix.size()),
+      form == AnswerForm::number ? oracle::LcmText::number : oracle::LcmText::prime_powers, n);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    fail("answer does not state the list's LCM", at);
+  }
   return line.size() + 1;
 }
 
@@ -177,16 +284,16 @@ void check_batch(std::string_view input, AnswerForm form, std::string_view out,
                  std::string_view errors) {
   std::size_t at = 0;
   std::size_t error_at = 0;
-  for (const Event& e : model(input)) {
-    if (e.kind == Event::end || (e.kind == Event::pair && e.first == 0 && e.second == 0)) break;
-    const std::string_view refusal = refusal_for(e);
+  for (const ListEvent& e : list_model(input)) {
+    if (e.kind == ListEvent::end || (e.numbers.size() == 2 && e.zeros)) break;
+    const std::string_view refusal = list_refusal_for(e);
     if (refusal.empty()) {
-      at += check_answer_line(out, at, form, e.first, e.second);
+      at += check_list_line(out, at, form, e);
     } else {
       error_at += check_refusal(errors, error_at, "line " + std::to_string(e.line), refusal);
     }
   }
-  if (at != out.size()) fail("more answer lines than pairs", at);
+  if (at != out.size()) fail("more answer lines than lists", at);
   if (error_at != errors.size()) fail("more refusals than refused lines", error_at);
 }
 
@@ -196,12 +303,12 @@ void check_arguments(std::span<const std::string_view> args, AnswerForm form,
   std::size_t error_at = 0;
   for (const std::string_view arg : args) {
     std::size_t i = 0;
-    Event e = read_one(arg, i);
-    if (e.kind != Event::pair || i != arg.size()) e = {Event::bad};
-    // Here 0,0 is a pair of zeros like any other.
-    const std::string_view refusal = refusal_for(e);
+    ListEvent e = read_list_at(arg, i);
+    if (e.kind != ListEvent::list || i != arg.size()) e = {ListEvent::bad};
+    // Here 0,0 is a list of zeros like any other.
+    const std::string_view refusal = list_refusal_for(e);
     if (refusal.empty()) {
-      at += check_answer_line(out, at, form, e.first, e.second);
+      at += check_list_line(out, at, form, e);
       continue;
     }
     std::string quoted = "'";
@@ -210,7 +317,7 @@ void check_arguments(std::span<const std::string_view> args, AnswerForm form,
     }
     error_at += check_refusal(errors, error_at, quoted + "'", refusal);
   }
-  if (at != out.size()) fail("more answer lines than pairs", at);
+  if (at != out.size()) fail("more answer lines than lists", at);
   if (error_at != errors.size()) fail("more refusals than refused arguments", error_at);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/arguments_and_batch.hpp"
+#include "cli/list_reader.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
 
@@ -17,7 +18,8 @@ namespace {
 const std::string kNotAPair = std::string("Please input two whole numbers separated by a comma, ") +
                               "such as 12,18\n";
 const std::string kNotPositive = "Please do not use negative numbers or a single zero\n";
-const std::string kTooLarge = "Please use numbers no larger than 2147483647\n";
+const std::string kTooLarge = "Please use numbers no larger than 18446744073709551615\n";
+const std::string kTooLong = "Please use lists of at most 100000 numbers\n";
 
 struct LinesRun {
   RunOutcome outcome;
@@ -51,9 +53,16 @@ TEST(Batch, OneAnswerLinePerPairAndRefusalsByLine) {
       // the one character after a pair dropped, CR LF.
       {"12,\n 18 7,7\r\n+5,-0\r\n", "LCM(12,18)=36\nLCM(7,7)=7\n",
        "lcm: line 3: " + kNotPositive},
-      {"12,18,24\nx\n0,5\n99999999999,1\n1,1\n", "LCM(12,18)=36\nLCM(1,1)=1\n",
-       "lcm: line 1: " + kNotAPair + "lcm: line 2: " + kNotAPair + "lcm: line 3: " +
-           kNotPositive + "lcm: line 4: " + kTooLarge},
+      // Lists, and numbers up to 2^64 - 1, always as prime powers.
+      {"12,18,24\nx\n0,5\n99999999999,1\n1,1\n18446744073709551616,2\n",
+       "LCM(12,18,24)=2^3 x 3^2\nLCM(99999999999,1)=3^2 x 21649 x 513239\nLCM(1,1)=1\n",
+       "lcm: line 2: " + kNotAPair + "lcm: line 3: " + kNotPositive + "lcm: line 6: " +
+           kTooLarge},
+      {"2,\n3,\t4\n8,9,", "LCM(2,3,4)=2^2 x 3\n", "lcm: line 3: " + kNotAPair},
+      // A list broken off inside: the rest of the line where reading failed
+      // is dropped, and the refusal names the line where the list began.
+      {"12,\n\nabc\n5,6\n7,8,x,9\n10,11\n", "LCM(5,6)=30\nLCM(10,11)=110\n",
+       "lcm: line 1: " + kNotAPair + "lcm: line 5: " + kNotAPair},
       // 0,0 ends the input, as in the dialogue.
       {"1,2\n0,0\n3,4\n", "LCM(1,2)=2\n", ""},
       {"1,2\n12", "LCM(1,2)=2\n", "lcm: line 2: " + kNotAPair},
@@ -94,13 +103,30 @@ TEST(Batch, RefusalsAndAnswersKeepTheirOrderOnOneStream) {
 }
 
 TEST(Batch, AFailedReadAnswersOnlyWholePairs) {
-  const std::string_view inputs[] = {"12,18\n3,5", "12,18\n3,50000", "12,18\nx"};
+  const std::string_view inputs[] = {"12,18\n3,5", "12,18\n3,50000", "12,18\nx",
+                                     "12,18\n3,4,5", "12,18\n3,4,"};
   for (const std::string_view input : inputs) {
     const LinesRun run = batch(input, AnswerForm::guarded, 4, EIO);
     EXPECT_EQ(run.outcome.end, RunEnd::read_failed) << input;
     EXPECT_EQ(run.outcome.error, EIO);
     EXPECT_EQ(run.output, "LCM(12,18)=36\n") << input;
   }
+}
+
+TEST(Batch, ListsLongerThanABlockAndPastTheCap) {
+  // A list across several input blocks, then one past the cap, which is
+  // refused whole, and the pair after it, which is still answered.
+  std::string input = "2";
+  for (int i = 0; i < 30000; ++i) input.append(",\t1").append(std::to_string(i % 5));
+  input += "\n3";
+  for (std::size_t i = 0; i < LIST_CAP; ++i) input.append(",7");
+  input += "\n5,6\n";
+  ASSERT_GT(input.size(), 4 * INPUT_BLOCK);
+  const LinesRun run = batch(input, AnswerForm::number);
+  std::string named = "LCM(2";
+  for (int i = 0; i < 30000; ++i) named.append(",1").append(std::to_string(i % 5));
+  EXPECT_EQ(run.output, named + ")=60060\nLCM(5,6)=30\n");
+  EXPECT_EQ(run.errors, "lcm: line 2: " + kTooLong);
 }
 
 TEST(Batch, AFailedWriteStopsTheRun) {
@@ -131,17 +157,51 @@ ArgumentsRun arguments(std::vector<const char*> args, AnswerForm form = AnswerFo
 TEST(Arguments, EachArgumentAnsweredOrRefusedInOrder) {
   const ArgumentsRun run =
       arguments({"12,18", "12;18", "3,50000", "0,0", "-4,6", "7,7x", "2147483648,1", "",
-                 " 1,\t1", "tab\there\nnewline"});
-  EXPECT_EQ(run.output, "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n");
+                 " 1,\t1", "tab\there\nnewline", "12,18,30", "1,2,0", "12",
+                 "18446744073709551616,1"});
+  EXPECT_EQ(run.output,
+            "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(2147483648,1)=2^31\n"
+            "LCM(1,1)=1\nLCM(12,18,30)=2^2 x 3^2 x 5\n");
   EXPECT_EQ(run.errors, "lcm: '12;18': " + kNotAPair + "lcm: '0,0': " + kNotPositive +
                             "lcm: '-4,6': " + kNotPositive + "lcm: '7,7x': " + kNotAPair +
-                            "lcm: '2147483648,1': " + kTooLarge + "lcm: '': " + kNotAPair +
-                            "lcm: 'tab?here?newline': " + kNotAPair);
+                            "lcm: '': " + kNotAPair + "lcm: 'tab?here?newline': " + kNotAPair +
+                            "lcm: '1,2,0': " + kNotPositive + "lcm: '12': " + kNotAPair +
+                            "lcm: '18446744073709551616,1': " + kTooLarge);
   EXPECT_EQ(run.outcome.end, RunEnd::finished);
   EXPECT_TRUE(run.outcome.refused);
   EXPECT_FALSE(arguments({"1,2"}).outcome.refused);
   EXPECT_EQ(arguments({"12,18", "1,1"}, AnswerForm::factors).output,
             "LCM(12,18)=2^2 x 3^2\nLCM(1,1)=1\n");
+}
+
+TEST(Arguments, EachFormOfAList) {
+  struct Case {
+    const char* list;
+    AnswerForm form;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"12,18,30", AnswerForm::number, "LCM(12,18,30)=180\n"},
+      {"12,18,30", AnswerForm::factors, "LCM(12,18,30)=2^2 x 3^2 x 5\n"},
+      {"4294967296,6", AnswerForm::number, "LCM(4294967296,6)=12884901888\n"},
+      {"4294967296,6", AnswerForm::guarded, "LCM(4294967296,6)=2^32 x 3\n"},
+      {"18446744073709551557,18446744073709551533", AnswerForm::number,
+       "LCM(18446744073709551557,18446744073709551533)="
+       "340282366920938460843936948965011886881\n"},
+      {"1,1,1", AnswerForm::number, "LCM(1,1,1)=1\n"},
+      {"1,1,1", AnswerForm::guarded, "LCM(1,1,1)=1\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(arguments({c.list}, c.form).output, c.output) << c.list;
+  }
+}
+
+TEST(Arguments, AListPastTheCapIsRefusedWhole) {
+  std::string list = "1";
+  for (std::size_t i = 1; i <= LIST_CAP; ++i) list.append(",").append(std::to_string(i % 97 + 1));
+  const ArgumentsRun run = arguments({list.c_str(), "2,3"});
+  EXPECT_EQ(run.output, "LCM(2,3)=6\n");
+  EXPECT_EQ(run.errors.substr(run.errors.size() - kTooLong.size()), kTooLong);
 }
 
 TEST(Arguments, ALongArgumentIsReadWhole) {

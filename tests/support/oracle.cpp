@@ -239,4 +239,90 @@ std::string check_wide_factorization(std::span<const PrimePower> factors,
   return "";
 }
 
+std::string lcm_decimal(std::span<const std::uint64_t> numbers) {
+  std::vector<std::uint8_t> digits = {1};  // least significant first
+  for (const std::uint64_t n : numbers) {
+    std::uint64_t remainder = 0;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+      remainder = times_mod(remainder, 10, n);
+      remainder = remainder >= n - *digit ? remainder - (n - *digit) : remainder + *digit;
+    }
+    const std::uint64_t factor = n / std::gcd(remainder == 0 ? n : remainder, n);
+    // digits times factor, taken as its low and high six-digit parts.
+    std::vector<std::uint8_t> result(digits.size() + 21, 0);
+    const std::uint64_t parts[2] = {factor % 1000000, factor / 1000000};
+    for (std::size_t part = 0; part < 2; ++part) {
+      std::uint64_t carry = 0;
+      for (std::size_t i = 0; i < digits.size() || carry != 0; ++i) {
+        const std::uint64_t t = result[i + 6 * part] +
+                                (i < digits.size() ? digits[i] * parts[part] : 0) + carry;
+        result[i + 6 * part] = static_cast<std::uint8_t>(t % 10);
+        carry = t / 10;
+      }
+    }
+    while (result.size() > 1 && result.back() == 0) result.pop_back();
+    digits = std::move(result);
+  }
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    text += static_cast<char>('0' + *digit);
+  }
+  return text;
+}
+
+std::string check_list_lcm_text(std::string_view text, LcmText form,
+                                std::span<const std::uint64_t> numbers) {
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain of +.
+  std::string shown = "'";
+  shown.append(text).append("' for a list of ").append(std::to_string(numbers.size()));
+  shown.append(" numbers: ");
+  if (form == LcmText::number) {
+    return text == lcm_decimal(numbers) ? "" : shown + "not the LCM " + lcm_decimal(numbers);
+  }
+  std::vector<std::uint64_t> left(numbers.begin(), numbers.end());
+  if (text != "1") {
+    std::uint64_t previous = 1;
+    for (std::size_t from = 0;;) {
+      const std::size_t times = text.find(" x ", from);
+      const std::string_view power = text.substr(from, times - from);
+      const std::size_t caret = power.find('^');
+      std::uint64_t prime = 0;
+      std::uint64_t exponent = 1;
+      const auto parse = [](std::string_view digits, std::uint64_t& value) {
+        if (digits.empty() || digits.size() > 20 || digits[0] == '0') return false;
+        value = 0;
+        for (const char c : digits) {
+          if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return false;
+          value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return true;
+      };
+      if (!parse(power.substr(0, caret), prime) ||
+          (caret != std::string_view::npos && !parse(power.substr(caret + 1), exponent))) {
+        return shown + "not prime powers";
+      }
+      if (caret != std::string_view::npos && exponent < 2) return shown + "exponent 1 shown";
+      if (prime <= previous || !is_prime_64(prime)) return shown + "primes not ascending primes";
+      previous = prime;
+      // The power must divide some number: its highest exponent there.
+      std::uint64_t highest = 0;
+      for (const std::uint64_t n : numbers) {
+        std::uint64_t e = 0;
+        for (std::uint64_t v = n; v % prime == 0; v /= prime) ++e;
+        highest = std::max(highest, e);
+      }
+      if (highest != exponent) return shown + "an exponent is not the highest of the numbers";
+      for (std::uint64_t& n : left) {
+        while (n % prime == 0) n /= prime;
+      }
+      if (times == std::string_view::npos) break;
+      from = times + 3;
+    }
+  }
+  for (const std::uint64_t n : left) {
+    if (n != 1) return shown + "a number does not divide the product";
+  }
+  return "";
+}
+
 }  // namespace lcm::oracle

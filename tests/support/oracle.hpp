@@ -52,6 +52,19 @@ bool is_prime_64(std::uint64_t n);
 std::string check_wide_factorization(std::span<const PrimePower> factors,
                                      std::uint64_t expected);
 
+// Returns: the decimal digits of the LCM of numbers, each from 1 to
+// 2^64 - 1, formed as L * (n / gcd(L, n)) number by number in decimal
+// digits, with L mod n taken digit by digit.
+std::string lcm_decimal(std::span<const std::uint64_t> numbers);
+
+// Returns: an empty string when text states the LCM of numbers exactly in
+// form: its decimal digits (lcm_decimal), or prime powers as they are
+// printed, each prime proven by is_prime_64, each power dividing one of the
+// numbers, and every number dividing their product; otherwise what is wrong.
+// Preconditions: numbers holds numbers from 1 to 2^64 - 1.
+std::string check_list_lcm_text(std::string_view text, LcmText form,
+                                std::span<const std::uint64_t> numbers);
+
 // Returns: the number of entries before the terminating 0 of primes.
 std::int32_t length_of(ConstFactorArray primes);
 

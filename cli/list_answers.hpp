@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// Deciding what a list read from the command line or from --batch input
+// gets, and writing its answer line "LCM(a,b,c)=...". A list of two numbers
+// up to 2147483647 is answered exactly as the pair is anywhere else.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arith/arith.hpp"
+#include "arith/wide.hpp"
+#include "cli/list_reader.hpp"
+#include "dialogue/answers.hpp"
+#include "dialogue/streams.hpp"
+
+namespace lcm {
+
+inline constexpr char TOO_LARGE_64[] =
+    "Please use numbers no larger than 18446744073709551615\n";
+inline constexpr char TOO_LONG[] = "Please use lists of at most 100000 numbers\n";
+static_assert(LIST_CAP == 100000, "TOO_LONG names the cap");
+
+// What a list that was read (or failed to be) gets.
+enum class ListVerdict {
+  answer,        // every number from 1 to 2^64 - 1, at most LIST_CAP of them
+  end,           // 0,0, where that ends the input
+  not_a_pair,    // the input did not fit the pattern
+  not_positive,  // a number is 0 or below (checked first)
+  too_large,     // a number is above 2^64 - 1
+  too_long,      // more than LIST_CAP numbers
+};
+
+// Returns: the verdict on read, whose status is list or malformed. 0,0 is
+// the end when zeros_end, else a list of non-positive numbers.
+ListVerdict judge_list(const ListRead& read, bool zeros_end);
+
+// Returns: the message of a refusal, with its line end.
+// Preconditions: verdict is none of answer and end.
+std::string_view list_refusal_text(ListVerdict verdict);
+
+// What answering lists keeps from one list to the next, so that it
+// allocates only when a list is longer than any before.
+struct ListWork {
+  FactorList pair_result;
+  WideFactors factors;
+  std::vector<PrimePower> lcm;
+};
+
+// Writes "LCM(a,b,...)=", the LCM of numbers in form and a line end to out.
+// Without --number or --factors, a list of two numbers up to 2147483647 is
+// written as the guard decides, and any other as prime powers.
+// Preconditions: tables was filled by build_factor_tables; numbers holds
+// two or more numbers from 1 to 2^64 - 1.
+void write_list_answer(Writer& out, const FactorTables& tables, AnswerForm form,
+                       std::span<const std::uint64_t> numbers, ListWork& work);
+
+}  // namespace lcm

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Reads a list "a,b,c,...": two or more whole numbers from 1 to 2^64 - 1
+// joined by commas, by the pair's rules: white space (line ends included)
+// before the first number and after each comma, an optional sign, digits of
+// any length, each comma right after its number, and one byte after the last
+// number discarded, whatever it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dialogue/streams.hpp"
+
+namespace lcm {
+
+// The most numbers a list may hold: the LCM of this many 64-bit numbers is
+// factorised and written in well under a second.
+inline constexpr std::size_t LIST_CAP = 100000;
+
+enum class ListStatus {
+  list,       // two or more numbers read
+  malformed,  // the input does not fit (a single number among others); the
+              // offending byte is not consumed
+  end,        // the input ended before the first byte of a list
+  failed,     // reading failed (see Reader::state) before the list was whole
+};
+
+// The outcome of one read: status, the line on which the list (or what
+// stands in its place) begins, and what its numbers were like. numbers, the
+// caller's, receives the first LIST_CAP magnitudes (0 for a number that is
+// not positive, 2^64 - 1 for one above it), each a number of the list.
+struct ListRead {
+  ListStatus status;
+  std::size_t line;
+  std::size_t count = 0;       // numbers in the list, past the cap too
+  bool not_positive = false;   // a number is 0 or negative
+  bool too_large = false;      // a number is above 2^64 - 1
+  bool all_zero = false;       // every number is 0 (signs aside)
+};
+
+// Reads the next list from in, and drops the one byte after it.
+ListRead read_list(Reader& in, std::vector<std::uint64_t>& numbers);
+
+// Reads a list that must make up the whole of in's input: nothing may
+// follow the last number, and empty input is malformed too.
+ListRead read_only_list(Reader& in, std::vector<std::uint64_t>& numbers);
+
+}  // namespace lcm
