@@ -21,29 +21,31 @@ TOO_LARGE = "Please use numbers no larger than 18446744073709551615\n"
 TRY = "Try 'lcm --help' for more information.\n"
 HELP = """\
 Usage: lcm [OPTION]...
-  or:  lcm [OPTION]... PAIR...
+  or:  lcm [OPTION]... LIST...
   or:  lcm --batch [OPTION]...
-Compute the least common multiple (LCM) of pairs of natural numbers.
+Compute the least common multiple (LCM) of natural numbers.
 
-With no PAIR, hold a dialogue: prompt for a pair on standard input, answer
+With no LIST, hold a dialogue: prompt for a pair on standard input, answer
 it, and go on until the pair 0,0 or the end of input.
-With PAIRs, answer each on a line of its own, such as LCM(12,18)=36.
+With LISTs, answer each on a line of its own, such as LCM(12,18)=36.
 
-  -b, --batch     read pairs from standard input as the dialogue does, but
-                    write only the answer lines, as for PAIRs
+  -b, --batch     read lists from standard input, one after another as the
+                    dialogue reads pairs, and write only the answer lines
   -n, --number    always write the LCM as a decimal number
   -f, --factors   always write the LCM as a product of prime powers
   -h, --help      display this help and exit
       --version   output version information and exit
 
-A pair is two whole numbers from 1 to 2147483647 joined by a comma: 12,18.
-Without -n or -f, an LCM is written as a number when a 32-bit guard accepts
-the pair, else as a product of prime powers, such as 2^4 x 3 x 5^5.
-Refusals of PAIRs and of --batch input go to standard error.
+A LIST is two or more whole numbers from 1 to 18446744073709551615 (2^64-1)
+joined by commas: 12,18 or 12,18,30; at most 100000 of them. The dialogue
+takes pairs up to 2147483647. Without -n or -f, the LCM of a pair of numbers
+up to 2147483647 is written as a number when a 32-bit guard accepts the
+pair, and any other LCM as a product of prime powers, such as 2^4 x 3 x 5^5.
+Refusals of LISTs and of --batch input go to standard error.
 
 Exit status:
- 0  every pair answered (in the dialogue, refusals too)
- 1  a PAIR or a --batch pair refused, or input or output failed
+ 0  every list answered (in the dialogue, refusals too)
+ 1  a LIST or a --batch list refused, or input or output failed
  2  a wrong option
 
 Full documentation: man lcm
