@@ -16,6 +16,9 @@ each against the same round's factor and the same round's run of LCM in the
 dialogue ("to the first lcm"), so that the machine's drift cancels; the
 second ratio, taken between runs seconds apart, drifts least.
 
+On the 64-bit workloads it checks every answer of `lcm --batch --factors`
+and times it against `factor` on the same numbers.
+
 Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
 import math
 import os
@@ -91,10 +94,38 @@ def check(lcm, arguments, pairs_path):
     return len(pairs)
 
 
+WIDE_WORKLOADS = ("uniform64", "semiprimes", "primes64", "uniform40")
+
+
+def compare_wide(lcm, directory, rounds):
+    """lcm --batch --factors against factor on the 64-bit workloads."""
+    with open(os.devnull, "wb") as sink:
+        for name in WIDE_WORKLOADS:
+            pairs = os.path.join(directory, name + ".pairs")
+            numbers = os.path.join(directory, name + ".numbers")
+            if not os.path.exists(pairs):
+                continue
+            checked = check(lcm, ["--batch", "--factors"], pairs)
+            lcm_times, factor_times, peaks = [], [], []
+            for _ in range(rounds):
+                factor_times.append(timed(["factor"], numbers, sink)[0])
+                seconds, peak = timed([lcm, "--batch", "--factors"], pairs, sink)
+                lcm_times.append(seconds)
+                peaks.append(peak)
+            ratios = [a / b for a, b in zip(lcm_times, factor_times)]
+            factor = statistics.median(factor_times)
+            seconds = statistics.median(lcm_times)
+            print(f"{name}: {checked} pairs checked; medians of {rounds} rounds; factor "
+                  f"{factor:.3f} s ({factor / (2 * checked) * 1e6:.2f} us a number); "
+                  f"lcm --batch --factors {seconds:.3f} s, ratio to factor "
+                  f"{statistics.median(ratios):.3f}; peak memory {max(peaks) / 1024:.2f} MB")
+
+
 def main():
     lcm, directory = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     others = sys.argv[4:]
+    compare_wide(lcm, directory, rounds)
     for name in ("narrow", "wide", "primes"):
         pairs = os.path.join(directory, name + ".pairs")
         numbers = os.path.join(directory, name + ".numbers")

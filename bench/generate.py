@@ -7,7 +7,16 @@
   primes.pairs    200,000 pairs of primes drawn uniformly from 2^30 to 2^31, then 0,0
   W.numbers       the same numbers as W.pairs, one per line (for factor)
 
-Usage: generate.py DIR [PAIRS]   (PAIRS for narrow and wide; primes get a fifth)"""
+and the 64-bit workloads, as pairs (their numbers taken two at a time) and
+one number a line:
+
+  uniform64       20,000 numbers drawn uniformly from 2^63 to 2^64 - 1
+  semiprimes      2,000 products of two primes drawn from 2^31 to 2^32
+  primes64        10,000 primes drawn uniformly from 2^63 to 2^64 - 1
+  uniform40       100,000 numbers drawn uniformly from 2^32 to 2^40
+
+Usage: generate.py DIR [PAIRS]   (PAIRS for narrow and wide; primes get a
+fifth; the 64-bit workloads keep their counts times PAIRS / 1,000,000)"""
 import os
 import random
 import sys
@@ -32,18 +41,43 @@ def main():
             primes.append(n)
     write(directory, "primes", primes)
 
+    scale = count / 1_000_000
+    wide = random.Random(f"{SEED}-64")
+    classes = {
+        "uniform64": (20_000, lambda: wide.randint(2**63, 2**64 - 1)),
+        "semiprimes": (2_000, lambda: prime_in(wide, 2**31, 2**32 - 1) *
+                       prime_in(wide, 2**31, 2**32 - 1)),
+        "primes64": (10_000, lambda: prime_in(wide, 2**63, 2**64 - 1)),
+        "uniform40": (100_000, lambda: wide.randint(2**32, 2**40)),
+    }
+    for name, (numbers, draw_one) in classes.items():
+        numbers = max(2, int(numbers * scale)) // 2 * 2
+        write(directory, name, [draw_one() for _ in range(numbers)])
+
+
+def prime_in(draw, low, high):
+    """A prime drawn uniformly from low to high."""
+    while True:
+        n = draw.randint(low, high) | 1
+        if is_prime(n):
+            return n
+
+
+BASES = (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37)
+
 
 def is_prime(n):
-    """Miller-Rabin with the bases 2, 3, 5 and 7, exact below 3.2 * 10^9."""
+    """Miller-Rabin with the primes from 2 to 37 as bases, exact below
+    3.3 * 10^24."""
     if n < 2:
         return False
-    for p in (2, 3, 5, 7):
+    for p in BASES:
         if n % p == 0:
             return n == p
     d, s = n - 1, 0
     while d % 2 == 0:
         d, s = d // 2, s + 1
-    for a in (2, 3, 5, 7):
+    for a in BASES:
         x = pow(a, d, n)
         if x in (1, n - 1):
             continue
