@@ -17,6 +17,7 @@
 
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
+#include "arith/wide.hpp"
 #include "dialogue/pair_reader.hpp"
 #include "dialogue/printer.hpp"
 #include "dialogue/streams.hpp"
@@ -243,6 +244,92 @@ void BM_print_numeric_answer(benchmark::State& state) {
   benchmark::DoNotOptimize(out.length);
 }
 BENCHMARK(BM_print_numeric_answer);
+
+// 64-bit factorisation per number, over 2^16 distinct values of a class
+// (drawn once, with the program's own primality test where a class needs
+// primes: these are timings, not checks).
+constexpr std::size_t WIDE_VALUES = std::size_t{1} << 16;
+
+template <typename Draw>
+std::vector<std::uint64_t> distinct_wide(Draw draw) {
+  std::vector<std::uint64_t> values;
+  values.reserve(WIDE_VALUES);
+  while (values.size() < WIDE_VALUES) {
+    values.push_back(draw());
+    if (values.size() == WIDE_VALUES) {
+      std::sort(values.begin(), values.end());
+      values.erase(std::unique(values.begin(), values.end()), values.end());
+    }
+  }
+  std::shuffle(values.begin(), values.end(), std::mt19937_64(3));
+  return values;
+}
+
+std::uint64_t prime_between(std::mt19937_64& random, std::uint64_t low, std::uint64_t high) {
+  for (;;) {
+    const std::uint64_t n = (low + random() % (high - low)) | 1;
+    if (is_prime_wide(n)) return n;
+  }
+}
+
+void factorize_wide_each(benchmark::State& state, const std::vector<std::uint64_t>& values) {
+  WideFactors factors;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(factorize_wide(tables(), factors, values[i]));
+    i = (i + 1) & (values.size() - 1);
+  }
+}
+
+void BM_factorize_wide_uniform64(benchmark::State& state) {
+  std::mt19937_64 random(1);
+  factorize_wide_each(state, distinct_wide([&] { return random() | (std::uint64_t{1} << 63); }));
+}
+BENCHMARK(BM_factorize_wide_uniform64);
+
+void BM_factorize_wide_semiprimes(benchmark::State& state) {
+  std::mt19937_64 random(2);
+  factorize_wide_each(state, distinct_wide([&] {
+                        return prime_between(random, std::uint64_t{1} << 31, std::uint64_t{1} << 32) *
+                               prime_between(random, std::uint64_t{1} << 31, std::uint64_t{1} << 32);
+                      }));
+}
+BENCHMARK(BM_factorize_wide_semiprimes);
+
+void BM_factorize_wide_primes64(benchmark::State& state) {
+  std::mt19937_64 random(3);
+  factorize_wide_each(state, distinct_wide([&] {
+                        return prime_between(random, std::uint64_t{1} << 63, UINT64_MAX);
+                      }));
+}
+BENCHMARK(BM_factorize_wide_primes64);
+
+void BM_factorize_wide_uniform40(benchmark::State& state) {
+  std::mt19937_64 random(4);
+  factorize_wide_each(state, distinct_wide([&] {
+                        return (std::uint64_t{1} << 32) + random() % (std::uint64_t{255} << 32);
+                      }));
+}
+BENCHMARK(BM_factorize_wide_uniform40);
+
+// The decimal form of the LCM of 10,000 numbers drawn uniformly below 2^64
+// (about 190,000 digits), its factorisation made beforehand.
+void BM_decimal_of_a_10000_number_lcm(benchmark::State& state) {
+  std::mt19937_64 random(5);
+  std::vector<PrimePower> lcm;
+  WideFactors factors;
+  for (int i = 0; i < 10000; ++i) {
+    const std::size_t count = factorize_wide(tables(), factors, random());
+    merge_into(lcm, std::span(factors).first(count));
+  }
+  std::size_t digits = 0;
+  for (auto _ : state) {
+    digits = decimal_of_product(lcm).size();
+    benchmark::DoNotOptimize(digits);
+  }
+  state.counters["digits"] = static_cast<double>(digits);
+}
+BENCHMARK(BM_decimal_of_a_10000_number_lcm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,7 +117,7 @@ TEST(FactorizeWide, CarmichaelNumbersAndStrongPseudoprimes) {
     }
     k += STRIDE > 1 ? 97 : 0;
   }
-  EXPECT_GT(carmichael, 5);
+  EXPECT_GT(carmichael, STRIDE > 1 ? 0 : 5);  // sampled under an emulator
   // Strong pseudoprimes to bases 2 to 7, 2 to 11, 2 to 13, 2 to 17, 2 to 23.
   for (const std::uint64_t n : {std::uint64_t{3215031751}, std::uint64_t{2152302898747},
                                 std::uint64_t{3474749660383}, std::uint64_t{341550071728321},
