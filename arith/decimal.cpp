@@ -10,17 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <utility>
-#include <vector>
 
+#include "arith/buffer.hpp"
 #include "arith/wide.hpp"
 
 namespace lcm {
 namespace {
 
 constexpr std::uint32_t BASE = 1000000000;  // 10^9 per limb
-using Limbs = std::vector<std::uint32_t>;   // least significant limb first
+using Limbs = Buffer<std::uint32_t>;       // least significant limb first
 
 void trim(Limbs& a) {
   while (!a.empty() && a.back() == 0) a.pop_back();
@@ -28,6 +27,7 @@ void trim(Limbs& a) {
 
 Limbs limbs_of(std::uint64_t v) {
   Limbs a;
+  a.reserve(3);
   for (; v != 0; v /= BASE) a.push_back(static_cast<std::uint32_t>(v % BASE));
   return a;
 }
@@ -60,7 +60,8 @@ void subtract(Limbs& a, std::span<const std::uint32_t> b) {
 }
 
 Limbs sum(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
-  Limbs result(std::max(a.size(), b.size()) + 1, 0);
+  Limbs result;
+  result.resize(std::max(a.size(), b.size()) + 1, 0);
   std::copy(a.begin(), a.end(), result.begin());
   add_at(result, b, 0);
   trim(result);
@@ -74,7 +75,8 @@ constexpr std::size_t KARATSUBA_FROM = 48;
 Limbs product(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b);
 
 Limbs schoolbook(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
-  Limbs result(a.size() + b.size(), 0);
+  Limbs result;
+  result.resize(a.size() + b.size(), 0);
   for (std::size_t i = 0; i < a.size(); ++i) {
     // Each step: below BASE + (BASE - 1)^2 + BASE < 2^63.
     std::uint64_t carry = 0;
@@ -103,7 +105,8 @@ Limbs karatsuba(std::span<const std::uint32_t> a, std::span<const std::uint32_t>
   Limbs middle = product(sum(a0, a1), sum(b0, b1));
   subtract(middle, low);
   subtract(middle, high);
-  Limbs result(a.size() + b.size() + 1, 0);
+  Limbs result;
+  result.resize(a.size() + b.size() + 1, 0);
   add_at(result, low, 0);
   add_at(result, middle, m);
   add_at(result, high, 2 * m);
@@ -113,11 +116,12 @@ Limbs karatsuba(std::span<const std::uint32_t> a, std::span<const std::uint32_t>
 
 Limbs product(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
   if (a.size() < b.size()) std::swap(a, b);
-  if (b.empty()) return {};
+  if (b.empty()) return Limbs();
   if (b.size() < KARATSUBA_FROM) return schoolbook(a, b);
   if (2 * b.size() >= a.size()) return karatsuba(a, b);
   // Lopsided: a taken in pieces as long as b, each product added in place.
-  Limbs result(a.size() + b.size() + 1, 0);
+  Limbs result;
+  result.resize(a.size() + b.size() + 1, 0);
   for (std::size_t at = 0; at < a.size(); at += b.size()) {
     const Limbs piece = product(a.subspan(at, std::min(b.size(), a.size() - at)), b);
     add_at(result, piece, at);
@@ -126,46 +130,42 @@ Limbs product(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b
   return result;
 }
 
+// Returns: the product of factors, a balanced tree of products: each joins
+// two halves of about the same length.
+Limbs product_of(std::span<const PrimePower> factors) {
+  if (factors.size() > 1) {
+    const std::size_t half = factors.size() / 2;
+    return product(product_of(factors.first(half)), product_of(factors.subspan(half)));
+  }
+  Limbs result;
+  result.push_back(1);
+  if (factors.empty()) return result;
+  // A prime power by squaring.
+  Limbs base = limbs_of(factors[0].prime);
+  for (std::uint32_t e = factors[0].exponent;;) {
+    if ((e & 1U) != 0) result = product(result, base);
+    e >>= 1;
+    if (e == 0) break;
+    base = product(base, base);
+  }
+  return result;
+}
+
 }  // namespace
 
-std::string decimal_of_product(std::span<const PrimePower> factors) {
-  // The leaves: each prime power by squaring.
-  std::vector<Limbs> level;
-  level.reserve(factors.size());
-  for (const PrimePower& power : factors) {
-    Limbs base = limbs_of(power.prime);
-    Limbs result = {1};
-    for (std::uint32_t e = power.exponent;;) {
-      if ((e & 1U) != 0) result = product(result, base);
-      e >>= 1;
-      if (e == 0) break;
-      base = product(base, base);
-    }
-    level.push_back(std::move(result));
-  }
-  // Pairs multiplied level by level, so that each product joins two of
-  // about the same length.
-  while (level.size() > 1) {
-    std::vector<Limbs> next;
-    next.reserve((level.size() + 1) / 2);
-    for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
-      next.push_back(product(level[i], level[i + 1]));
-    }
-    if (level.size() % 2 != 0) next.push_back(std::move(level.back()));
-    level = std::move(next);
-  }
-  if (level.empty() || level[0].empty()) return "1";
-  const Limbs& number = level[0];
-  std::string digits;
-  digits.reserve(9 * number.size());
+Buffer<char> decimal_of_product(std::span<const PrimePower> factors) {
+  const Limbs number = product_of(factors);
+  Buffer<char> digits;
+  digits.reserve(9 * number.size() + 1);
   std::array<char, 16> chunk;
-  const auto top = std::to_chars(chunk.begin(), chunk.end(), number.back());
-  digits.append(chunk.data(), top.ptr);
+  const auto append = [&](const char* end) {
+    for (const char* at = chunk.data(); at != end; ++at) digits.push_back(*at);
+  };
+  append(std::to_chars(chunk.begin(), chunk.end(), number[number.size() - 1]).ptr);
   for (std::size_t i = number.size() - 1; i-- > 0;) {
     const auto end = std::to_chars(chunk.begin(), chunk.end(), number[i]).ptr;
-    const auto length = static_cast<std::size_t>(end - chunk.data());
-    digits.append(9 - length, '0');
-    digits.append(chunk.data(), end);
+    for (auto length = end - chunk.data(); length < 9; ++length) digits.push_back('0');
+    append(end);
   }
   return digits;
 }

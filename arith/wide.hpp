@@ -10,10 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "arith/arith.hpp"
+#include "arith/buffer.hpp"
 
 namespace lcm {
 
@@ -44,11 +43,11 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
 // Replaces lcm, a factorisation, by that of the LCM of it and factors: every
 // prime of either, ascending, with the larger of its exponents.
 // Preconditions: both are ascending in their primes, each prime once.
-void merge_into(std::vector<PrimePower>& lcm, std::span<const PrimePower> factors);
+void merge_into(Buffer<PrimePower>& lcm, std::span<const PrimePower> factors);
 
 // Returns: the decimal digits of the product of factors ("1" for none),
 // in time below quadratic in the number of digits.
 // Preconditions: each exponent is at least 1.
-std::string decimal_of_product(std::span<const PrimePower> factors);
+Buffer<char> decimal_of_product(std::span<const PrimePower> factors);
 
 }  // namespace lcm

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <span>
 
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
@@ -139,18 +139,26 @@ struct TrialPrime {
   std::uint64_t inverse;
   std::uint64_t limit;
 };
+constexpr bool is_small_prime(std::uint64_t p) {
+  for (std::uint64_t d = 2; d * d <= p; ++d) {
+    if (p % d == 0) return false;
+  }
+  return p >= 2;
+}
+constexpr std::size_t ODD_PRIMES_BELOW_BOUND = [] {
+  std::size_t count = 0;
+  for (std::uint64_t p = 3; p < TRIAL_BOUND; p += 2) count += is_small_prime(p) ? 1 : 0;
+  return count;
+}();
 constexpr auto TRIAL_PRIMES = [] {
-  constexpr std::size_t COUNT = 308;  // the odd primes below TRIAL_BOUND
-  std::array<TrialPrime, COUNT> primes{};
+  std::array<TrialPrime, ODD_PRIMES_BELOW_BOUND> primes{};
   std::size_t found = 0;
   for (std::uint64_t p = 3; p < TRIAL_BOUND; p += 2) {
-    bool prime = true;
-    for (std::uint64_t d = 3; d * d <= p && prime; d += 2) prime = p % d != 0;
-    if (!prime) continue;
-    if (found == COUNT) throw "more odd primes below the bound than counted";
-    primes[found++] = {p, Montgomery64::inverse_of(p), std::numeric_limits<std::uint64_t>::max() / p};
+    if (is_small_prime(p)) {
+      primes[found++] = {p, Montgomery64::inverse_of(p),
+                         std::numeric_limits<std::uint64_t>::max() / p};
+    }
   }
-  if (found != COUNT) throw "fewer odd primes below the bound than counted";
   return primes;
 }();
 
@@ -210,13 +218,16 @@ std::uint64_t find_factor(std::uint64_t n) {
   }
 }
 
-// Returns: floor(sqrt(n)).
+// Returns: floor(sqrt(n)), by Newton's iteration on integers from above the
+// root: it falls until it reaches it.
 std::uint64_t square_root(std::uint64_t n) {
-  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
-  // The double may be off by one or two either way near 2^64.
-  while (r > 0 && (r > 0xFFFFFFFFU || r * r > n)) --r;
-  while (r < 0xFFFFFFFFU && (r + 1) * (r + 1) <= n) ++r;
-  return r;
+  if (n < 2) return n;
+  std::uint64_t x = std::uint64_t{1} << ((65 - std::countl_zero(n)) / 2);
+  for (;;) {
+    const std::uint64_t next = (x + n / x) / 2;
+    if (next >= x) return x;
+    x = next;
+  }
 }
 
 // Adds the prime factors of n to found, each with exponent times its own.
@@ -304,26 +315,41 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
   return count;
 }
 
-void merge_into(std::vector<PrimePower>& lcm, std::span<const PrimePower> factors) {
+void merge_into(Buffer<PrimePower>& lcm, std::span<const PrimePower> factors) {
   if (lcm.empty()) {
-    lcm.assign(factors.begin(), factors.end());
+    lcm.assign(factors);
     return;
   }
-  const std::size_t old_size = lcm.size();
-  std::size_t i = 0;
-  // Primes already present take the larger exponent; new ones are appended
-  // and the two ascending runs merged.
-  for (const PrimePower& power : factors) {
-    while (i < old_size && lcm[i].prime < power.prime) ++i;
-    if (i < old_size && lcm[i].prime == power.prime) {
-      lcm[i].exponent = std::max(lcm[i].exponent, power.exponent);
+  // Both ascending: merged from their ends backwards in place, each prime of
+  // both once with the larger exponent.
+  std::size_t shared = 0;
+  for (std::size_t i = 0, j = 0; i < lcm.size() && j < factors.size();) {
+    if (lcm[i].prime == factors[j].prime) {
+      ++shared;
+      ++i;
+      ++j;
+    } else if (lcm[i].prime < factors[j].prime) {
+      ++i;
     } else {
-      lcm.push_back(power);
+      ++j;
     }
   }
-  if (lcm.size() != old_size) {
-    std::inplace_merge(lcm.begin(), lcm.begin() + static_cast<std::ptrdiff_t>(old_size), lcm.end(),
-                       [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
+  std::size_t i = lcm.size();
+  std::size_t j = factors.size();
+  std::size_t out = lcm.size() + factors.size() - shared;
+  lcm.resize(out);
+  // Invariant: lcm[out..] holds, ascending, every prime above those of
+  // lcm[..i] and factors[..j]; out >= i, so nothing unread is overwritten.
+  while (j > 0) {
+    if (i > 0 && lcm[i - 1].prime > factors[j - 1].prime) {
+      lcm[--out] = lcm[--i];
+    } else if (i > 0 && lcm[i - 1].prime == factors[j - 1].prime) {
+      --i;
+      --j;
+      lcm[--out] = {factors[j].prime, std::max(lcm[i].exponent, factors[j].exponent)};
+    } else {
+      lcm[--out] = factors[--j];
+    }
   }
 }
 

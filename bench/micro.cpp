@@ -316,7 +316,7 @@ BENCHMARK(BM_factorize_wide_uniform40);
 // (about 190,000 digits), its factorisation made beforehand.
 void BM_decimal_of_a_10000_number_lcm(benchmark::State& state) {
   std::mt19937_64 random(5);
-  std::vector<PrimePower> lcm;
+  Buffer<PrimePower> lcm;
   WideFactors factors;
   for (int i = 0; i < 10000; ++i) {
     const std::size_t count = factorize_wide(tables(), factors, random());

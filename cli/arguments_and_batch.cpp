@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "cli/list_answers.hpp"
 #include "cli/list_reader.hpp"
@@ -45,7 +44,7 @@ void put_quoted(Writer& errors, std::string_view text) {
 RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource input,
                         ByteSink output, ByteSink errors) {
   ListWork work;
-  std::vector<std::uint64_t> numbers;
+  Buffer<std::uint64_t> numbers;
   Writer out(output);
   Writer err(errors);
   Reader in(input, &out);
@@ -95,7 +94,7 @@ RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource 
 RunOutcome answer_arguments(const FactorTables& tables, AnswerForm form,
                             const Operands& operands, ByteSink output, ByteSink errors) {
   ListWork work;
-  std::vector<std::uint64_t> numbers;
+  Buffer<std::uint64_t> numbers;
   Writer out(output);
   Writer err(errors);
   bool refused = false;

@@ -63,7 +63,8 @@ void write_list_answer(Writer& out, const FactorTables& tables, AnswerForm form,
   }
   put(out, ")=");
   if (form == AnswerForm::number) {
-    put(out, decimal_of_product(work.lcm));
+    const Buffer<char> digits = decimal_of_product(work.lcm);
+    put(out, std::string_view(digits.data(), digits.size()));
   } else if (work.lcm.empty()) {
     put(out, "1");  // the product of no prime powers
   } else {

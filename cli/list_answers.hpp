@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "arith/arith.hpp"
 #include "arith/wide.hpp"
@@ -46,7 +45,7 @@ std::string_view list_refusal_text(ListVerdict verdict);
 struct ListWork {
   FactorList pair_result;
   WideFactors factors;
-  std::vector<PrimePower> lcm;
+  Buffer<PrimePower> lcm;
 };
 
 // Writes "LCM(a,b,...)=", the LCM of numbers in form and a line end to out.

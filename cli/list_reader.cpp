@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "dialogue/pair_reader.hpp"
 
@@ -43,7 +42,7 @@ Number read_number(Reader& in) {
 }
 
 // Reads a list up to the last digit of its last number.
-ListRead read_numbers(Reader& in, std::vector<std::uint64_t>& numbers) {
+ListRead read_numbers(Reader& in, Buffer<std::uint64_t>& numbers) {
   numbers.clear();
   const int start = skip_space(in);
   ListRead read{ListStatus::malformed, in.line};
@@ -73,7 +72,7 @@ ListRead read_numbers(Reader& in, std::vector<std::uint64_t>& numbers) {
 
 // A read that met a failure reports it, whatever it had read by then.
 
-ListRead read_list(Reader& in, std::vector<std::uint64_t>& numbers) {
+ListRead read_list(Reader& in, Buffer<std::uint64_t>& numbers) {
   ListRead read = read_numbers(in, numbers);
   if (read.status == ListStatus::list) {
     if (const int byte = peek(in); byte != END_OF_INPUT) {
@@ -85,7 +84,7 @@ ListRead read_list(Reader& in, std::vector<std::uint64_t>& numbers) {
   return read;
 }
 
-ListRead read_only_list(Reader& in, std::vector<std::uint64_t>& numbers) {
+ListRead read_only_list(Reader& in, Buffer<std::uint64_t>& numbers) {
   ListRead read = read_numbers(in, numbers);
   if (read.status == ListStatus::end ||
       (read.status == ListStatus::list && peek(in) != END_OF_INPUT)) {

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include "arith/buffer.hpp"
 
 #include "dialogue/streams.hpp"
 
@@ -40,10 +40,10 @@ struct ListRead {
 };
 
 // Reads the next list from in, and drops the one byte after it.
-ListRead read_list(Reader& in, std::vector<std::uint64_t>& numbers);
+ListRead read_list(Reader& in, Buffer<std::uint64_t>& numbers);
 
 // Reads a list that must make up the whole of in's input: nothing may
 // follow the last number, and empty input is malformed too.
-ListRead read_only_list(Reader& in, std::vector<std::uint64_t>& numbers);
+ListRead read_only_list(Reader& in, Buffer<std::uint64_t>& numbers);
 
 }  // namespace lcm

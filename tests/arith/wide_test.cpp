@@ -137,19 +137,20 @@ TEST(FactorizeWide, UniformSample) {
 }
 
 TEST(MergeInto, TakesEveryPrimeWithItsLargerExponent) {
-  std::vector<PrimePower> lcm;
-  merge_into(lcm, std::vector<PrimePower>{{2, 2}, {3, 1}, {7, 1}});
+  Buffer<PrimePower> lcm;
+  merge_into(lcm, std::vector<PrimePower>{{3, 1}, {7, 1}});
   merge_into(lcm, std::vector<PrimePower>{{3, 2}, {5, 1}, {7, 1}, {11, 1}});
   merge_into(lcm, std::vector<PrimePower>{});
-  merge_into(lcm, std::vector<PrimePower>{{2, 1}, {13, 4}});
-  const std::vector<PrimePower> expected = {{2, 2}, {3, 2}, {5, 1}, {7, 1}, {11, 1}, {13, 4}};
-  EXPECT_EQ(lcm, expected);
+  merge_into(lcm, std::vector<PrimePower>{{2, 2}, {7, 1}, {13, 4}, {17, 1}});
+  const std::vector<PrimePower> expected = {{2, 2},  {3, 2},  {5, 1}, {7, 1},
+                                            {11, 1}, {13, 4}, {17, 1}};
+  EXPECT_EQ(std::vector<PrimePower>(lcm.begin(), lcm.end()), expected);
 }
 
 TEST(MergeInto, AgreesWithTheLcmOfSmallNumbers) {
   std::mt19937_64 random(7);
   for (int round = 0; round < 2000; ++round) {
-    std::vector<PrimePower> lcm;
+    Buffer<PrimePower> lcm;
     std::uint64_t truth = 1;
     for (int i = 0; i < 4; ++i) {
       const std::uint64_t value = 1 + random() % 5000;
@@ -163,6 +164,8 @@ TEST(MergeInto, AgreesWithTheLcmOfSmallNumbers) {
 }
 
 // The decimal digits of a product, formed digit by digit: quadratic, plain.
+std::string text_of(const Buffer<char>& digits) { return {digits.begin(), digits.end()}; }
+
 std::string slow_decimal(std::span<const PrimePower> factors) {
   std::vector<std::uint32_t> digits = {1};  // least significant first
   for (const PrimePower& power : factors) {
@@ -193,13 +196,13 @@ std::string slow_decimal(std::span<const PrimePower> factors) {
 }
 
 TEST(DecimalOfProduct, SmallProductsAgreeWithSixtyFourBits) {
-  EXPECT_EQ(decimal_of_product({}), "1");
+  EXPECT_EQ(text_of(decimal_of_product({})), "1");
   const std::vector<PrimePower> factors = {{2, 4}, {3, 1}, {5, 5}};
-  EXPECT_EQ(decimal_of_product(factors), "150000");
+  EXPECT_EQ(text_of(decimal_of_product(factors)), "150000");
   const std::vector<PrimePower> largest = {{MAX64 - 58, 1}};
-  EXPECT_EQ(decimal_of_product(largest), std::to_string(MAX64 - 58));
+  EXPECT_EQ(text_of(decimal_of_product(largest)), std::to_string(MAX64 - 58));
   const std::vector<PrimePower> power = {{2, 64}};
-  EXPECT_EQ(decimal_of_product(power), "18446744073709551616");
+  EXPECT_EQ(text_of(decimal_of_product(power)), "18446744073709551616");
 }
 
 // The product's bases need not be prime for its digits: any distinct ones
@@ -217,7 +220,7 @@ TEST(DecimalOfProduct, LongProductsAgreeWithDigitByDigit) {
       for (const auto& [prime, exponent] : chosen) list.push_back({prime, exponent});
       return list;
     }();
-    EXPECT_EQ(decimal_of_product(factors), slow_decimal(factors)) << count << " primes";
+    EXPECT_EQ(text_of(decimal_of_product(factors)), slow_decimal(factors)) << count << " primes";
   }
 }
 
