@@ -312,13 +312,15 @@ void BM_factorize_wide_uniform40(benchmark::State& state) {
 }
 BENCHMARK(BM_factorize_wide_uniform40);
 
-// The decimal form of the LCM of 10,000 numbers drawn uniformly below 2^64
-// (about 190,000 digits), its factorisation made beforehand.
-void BM_decimal_of_a_10000_number_lcm(benchmark::State& state) {
+// The decimal form of the LCM of as many numbers as the argument, drawn
+// uniformly below 2^64 (10,000 make about 150,000 digits), its factorisation
+// made beforehand. Twice the numbers should take about three times as long,
+// not four.
+void BM_decimal_of_a_list_lcm(benchmark::State& state) {
   std::mt19937_64 random(5);
   Buffer<PrimePower> lcm;
   WideFactors factors;
-  for (int i = 0; i < 10000; ++i) {
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
     const std::size_t count = factorize_wide(tables(), factors, random());
     merge_into(lcm, std::span(factors).first(count));
   }
@@ -329,7 +331,12 @@ void BM_decimal_of_a_10000_number_lcm(benchmark::State& state) {
   }
   state.counters["digits"] = static_cast<double>(digits);
 }
-BENCHMARK(BM_decimal_of_a_10000_number_lcm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decimal_of_a_list_lcm)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
