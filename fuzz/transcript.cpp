@@ -37,6 +37,24 @@ struct Event {
 bool is_space(char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Counts the lines of an input as the reader does, by its line feeds.
+struct LineCounter {
+  std::size_t line = 1;
+  std::size_t counted = 0;  // input bytes whose line ends are in line
+
+  // Returns: the line on which what is read from i on begins, after the
+  // white space there.
+  std::size_t of_next(std::string_view in, std::size_t i) {
+    std::size_t start = i;
+    while (start < in.size() && is_space(in[start])) ++start;
+    line += static_cast<std::size_t>(
+        std::count(in.begin() + static_cast<std::ptrdiff_t>(counted),
+                   in.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    counted = start;
+    return line;
+  }
+};
+
 // The pattern "%d,%d" read from in at i, up to the last digit of the second
 // number; i is left after it, or on the byte that does not fit.
 Event read_one(std::string_view in, std::size_t& i) {
@@ -69,15 +87,9 @@ const std::vector<Event>& model(std::string_view in) {
   static std::vector<Event> events;  // kept, with its capacity, between runs
   events.clear();
   std::size_t i = 0;
-  std::size_t line = 1;
-  std::size_t counted = 0;  // input bytes whose line ends are in line
+  LineCounter lines;
   for (;;) {
-    std::size_t start = i;
-    while (start < in.size() && is_space(in[start])) ++start;
-    line += static_cast<std::size_t>(
-        std::count(in.begin() + static_cast<std::ptrdiff_t>(counted),
-                   in.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    counted = start;
+    const std::size_t line = lines.of_next(in, i);
     Event e = read_one(in, i);
     e.line = line;
     events.push_back(e);
@@ -149,15 +161,9 @@ ListEvent read_list_at(std::string_view in, std::size_t& i) {
 std::vector<ListEvent> list_model(std::string_view in) {
   std::vector<ListEvent> events;
   std::size_t i = 0;
-  std::size_t line = 1;
-  std::size_t counted = 0;
+  LineCounter lines;
   for (;;) {
-    std::size_t start = i;
-    while (start < in.size() && is_space(in[start])) ++start;
-    line += static_cast<std::size_t>(
-        std::count(in.begin() + static_cast<std::ptrdiff_t>(counted),
-                   in.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    counted = start;
+    const std::size_t line = lines.of_next(in, i);
     ListEvent e = read_list_at(in, i);
     e.line = line;
     const bool ends = e.kind == ListEvent::end ||
