@@ -26,6 +26,9 @@ struct PrimePower {
 // At most 15 distinct primes divide a number below 2^64: the product of the
 // first 16, about 3.3 * 10^19, exceeds it.
 inline constexpr std::size_t MOST_WIDE_PRIMES = 15;
+static_assert(std::uint64_t{2} * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47 >
+                  UINT64_MAX / 53,
+              "sixteen distinct primes multiply beyond any 64-bit value");
 using WideFactors = std::array<PrimePower, MOST_WIDE_PRIMES>;
 
 // Returns: whether n is prime. Deterministic for every n below 2^64: strong
