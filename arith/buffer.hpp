@@ -76,6 +76,14 @@ class Buffer {
     size_ = count;
   }
 
+  void append(std::span<const T> items) {
+    if (size_ + items.size() > capacity_) {
+      reserve(size_ + items.size() > 2 * capacity_ ? size_ + items.size() : 2 * capacity_);
+    }
+    if (!items.empty()) std::memcpy(items_ + size_, items.data(), items.size() * sizeof(T));
+    size_ += items.size();
+  }
+
   void assign(std::span<const T> items) {
     reserve(items.size());
     if (!items.empty()) std::memcpy(items_, items.data(), items.size() * sizeof(T));

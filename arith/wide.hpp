@@ -43,10 +43,11 @@ bool is_prime_wide(std::uint64_t n);
 std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
                            std::uint64_t value);
 
-// Replaces lcm, a factorisation, by that of the LCM of it and factors: every
-// prime of either, ascending, with the larger of its exponents.
-// Preconditions: both are ascending in their primes, each prime once.
-void merge_into(Buffer<PrimePower>& lcm, std::span<const PrimePower> factors);
+// Replaces powers, the prime powers of any number of factorisations in any
+// order, by the factorisation of their LCM: each prime once, ascending, with
+// its largest exponent. Sorts once, so that a list of n numbers costs
+// n log n, not the n^2 of merging one factorisation at a time.
+void reduce_to_lcm(Buffer<PrimePower>& powers);
 
 // Returns: the decimal digits of the product of factors ("1" for none),
 // in time below quadratic in the number of digits.

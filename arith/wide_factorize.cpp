@@ -315,42 +315,19 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
   return count;
 }
 
-void merge_into(Buffer<PrimePower>& lcm, std::span<const PrimePower> factors) {
-  if (lcm.empty()) {
-    lcm.assign(factors);
-    return;
-  }
-  // Both ascending: merged from their ends backwards in place, each prime of
-  // both once with the larger exponent.
-  std::size_t shared = 0;
-  for (std::size_t i = 0, j = 0; i < lcm.size() && j < factors.size();) {
-    if (lcm[i].prime == factors[j].prime) {
-      ++shared;
-      ++i;
-      ++j;
-    } else if (lcm[i].prime < factors[j].prime) {
-      ++i;
+void reduce_to_lcm(Buffer<PrimePower>& powers) {
+  std::sort(powers.begin(), powers.end(), [](const PrimePower& a, const PrimePower& b) {
+    return a.prime < b.prime;
+  });
+  std::size_t count = 0;
+  for (const PrimePower& power : powers) {
+    if (count > 0 && powers[count - 1].prime == power.prime) {
+      powers[count - 1].exponent = std::max(powers[count - 1].exponent, power.exponent);
     } else {
-      ++j;
+      powers[count++] = power;
     }
   }
-  std::size_t i = lcm.size();
-  std::size_t j = factors.size();
-  std::size_t out = lcm.size() + factors.size() - shared;
-  lcm.resize(out);
-  // Invariant: lcm[out..] holds, ascending, every prime above those of
-  // lcm[..i] and factors[..j]; out >= i, so nothing unread is overwritten.
-  while (j > 0) {
-    if (i > 0 && lcm[i - 1].prime > factors[j - 1].prime) {
-      lcm[--out] = lcm[--i];
-    } else if (i > 0 && lcm[i - 1].prime == factors[j - 1].prime) {
-      --i;
-      --j;
-      lcm[--out] = {factors[j].prime, std::max(lcm[i].exponent, factors[j].exponent)};
-    } else {
-      lcm[--out] = factors[--j];
-    }
-  }
+  powers.resize(count);
 }
 
 }  // namespace lcm

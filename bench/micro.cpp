@@ -322,8 +322,9 @@ void BM_decimal_of_a_list_lcm(benchmark::State& state) {
   WideFactors factors;
   for (std::int64_t i = 0; i < state.range(0); ++i) {
     const std::size_t count = factorize_wide(tables(), factors, random());
-    merge_into(lcm, std::span(factors).first(count));
+    lcm.append(std::span(factors).first(count));
   }
+  reduce_to_lcm(lcm);
   std::size_t digits = 0;
   for (auto _ : state) {
     digits = decimal_of_product(lcm).size();

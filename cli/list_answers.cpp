@@ -54,8 +54,9 @@ void write_list_answer(Writer& out, const FactorTables& tables, AnswerForm form,
   work.lcm.clear();
   for (const std::uint64_t number : numbers) {
     const std::size_t count = factorize_wide(tables, work.factors, number);
-    merge_into(work.lcm, std::span(work.factors).first(count));
+    work.lcm.append(std::span(work.factors).first(count));
   }
+  reduce_to_lcm(work.lcm);
   put(out, "LCM(");
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) put(out, ",");

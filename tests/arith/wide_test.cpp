@@ -136,18 +136,19 @@ TEST(FactorizeWide, UniformSample) {
   }
 }
 
-TEST(MergeInto, TakesEveryPrimeWithItsLargerExponent) {
+TEST(ReduceToLcm, TakesEveryPrimeWithItsLargestExponent) {
   Buffer<PrimePower> lcm;
-  merge_into(lcm, std::vector<PrimePower>{{3, 1}, {7, 1}});
-  merge_into(lcm, std::vector<PrimePower>{{3, 2}, {5, 1}, {7, 1}, {11, 1}});
-  merge_into(lcm, std::vector<PrimePower>{});
-  merge_into(lcm, std::vector<PrimePower>{{2, 2}, {7, 1}, {13, 4}, {17, 1}});
+  lcm.append(std::vector<PrimePower>{{3, 1}, {7, 1}});
+  lcm.append(std::vector<PrimePower>{{3, 2}, {5, 1}, {7, 1}, {11, 1}});
+  lcm.append(std::vector<PrimePower>{});
+  lcm.append(std::vector<PrimePower>{{2, 2}, {7, 1}, {13, 4}, {17, 1}});
+  reduce_to_lcm(lcm);
   const std::vector<PrimePower> expected = {{2, 2},  {3, 2},  {5, 1}, {7, 1},
                                             {11, 1}, {13, 4}, {17, 1}};
   EXPECT_EQ(std::vector<PrimePower>(lcm.begin(), lcm.end()), expected);
 }
 
-TEST(MergeInto, AgreesWithTheLcmOfSmallNumbers) {
+TEST(ReduceToLcm, AgreesWithTheLcmOfSmallNumbers) {
   std::mt19937_64 random(7);
   for (int round = 0; round < 2000; ++round) {
     Buffer<PrimePower> lcm;
@@ -157,8 +158,9 @@ TEST(MergeInto, AgreesWithTheLcmOfSmallNumbers) {
       truth = std::lcm(truth, value);
       WideFactors factors;
       const std::size_t count = factorize_wide(testing::tables(), factors, value);
-      merge_into(lcm, std::span(factors).first(count));
+      lcm.append(std::span(factors).first(count));
     }
+    reduce_to_lcm(lcm);
     ASSERT_EQ(oracle::check_wide_factorization(lcm, truth), "");
   }
 }
