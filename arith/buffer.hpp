@@ -28,13 +28,9 @@ class Buffer {
 
  public:
   Buffer() = default;
-  Buffer(std::span<const T> items) { assign(items); }
-  Buffer(const Buffer& other) { assign(other); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
   Buffer(Buffer&& other) noexcept { swap(other); }
-  Buffer& operator=(const Buffer& other) {
-    if (this != &other) assign(other);
-    return *this;
-  }
   Buffer& operator=(Buffer&& other) noexcept {
     swap(other);
     return *this;
@@ -65,7 +61,7 @@ class Buffer {
   void pop_back() { --size_; }
 
   void push_back(const T& item) {
-    if (size_ == capacity_) reserve(capacity_ < 8 ? 8 : 2 * capacity_);
+    make_room(1);
     items_[size_++] = item;
   }
 
@@ -77,17 +73,9 @@ class Buffer {
   }
 
   void append(std::span<const T> items) {
-    if (size_ + items.size() > capacity_) {
-      reserve(size_ + items.size() > 2 * capacity_ ? size_ + items.size() : 2 * capacity_);
-    }
+    make_room(items.size());
     if (!items.empty()) std::memcpy(items_ + size_, items.data(), items.size() * sizeof(T));
     size_ += items.size();
-  }
-
-  void assign(std::span<const T> items) {
-    reserve(items.size());
-    if (!items.empty()) std::memcpy(items_, items.data(), items.size() * sizeof(T));
-    size_ = items.size();
   }
 
   void reserve(std::size_t count) {
@@ -100,6 +88,14 @@ class Buffer {
   }
 
  private:
+  // Room for more elements after the size, growing the capacity at least
+  // twofold, so that elements added one by one cost amortised constant time.
+  void make_room(std::size_t more) {
+    const std::size_t needed = size_ + more;
+    if (needed <= capacity_) return;
+    reserve(needed > 2 * capacity_ ? needed : (capacity_ < 4 ? 8 : 2 * capacity_));
+  }
+
   T* items_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

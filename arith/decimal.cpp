@@ -32,19 +32,13 @@ Limbs limbs_of(std::uint64_t v) {
   return a;
 }
 
-// Adds b * BASE^shift to the limbs from at on; a has room for the sum.
+// Adds b * BASE^shift to a, which has room for the sum.
 void add_at(std::span<std::uint32_t> a, std::span<const std::uint32_t> b, std::size_t shift) {
   std::uint32_t carry = 0;
-  std::size_t i = 0;
-  for (; i < b.size(); ++i) {
-    std::uint32_t sum = a[shift + i] + b[i] + carry;
+  for (std::size_t i = 0; i < b.size() || carry != 0; ++i) {
+    const std::uint32_t sum = a[shift + i] + (i < b.size() ? b[i] : 0) + carry;
     carry = sum >= BASE ? 1 : 0;
     a[shift + i] = sum - carry * BASE;
-  }
-  for (std::size_t at = shift + i; carry != 0; ++at) {
-    std::uint32_t sum = a[at] + carry;
-    carry = sum >= BASE ? 1 : 0;
-    a[at] = sum - carry * BASE;
   }
 }
 

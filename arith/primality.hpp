@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace lcm {
 
@@ -12,7 +13,7 @@ namespace lcm {
 // that odd * inverse == 1 there.
 // Preconditions: odd is odd.
 template <typename Word = std::uint32_t>
-constexpr Word word_inverse(std::uint32_t odd) {
+constexpr Word word_inverse(std::type_identity_t<Word> odd) {
   // (3 odd) xor 2 is the inverse modulo 2^5. With error = 1 - odd * inverse,
   // inverse * (1 + error) is correct to twice as many bits, and its error is
   // error^2: each step waits on one squaring, not on two dependent products.
@@ -26,6 +27,7 @@ constexpr Word word_inverse(std::uint32_t odd) {
 }
 static_assert(word_inverse(46337) * 46337U == 1U);
 static_assert(word_inverse<std::uint64_t>(2147483647U) * 2147483647U == 1U);
+static_assert(word_inverse<std::uint64_t>(18446744073709551557U) * 18446744073709551557U == 1U);
 
 // Returns: whether n is prime (a strong probable-prime test to base 2, and a
 // lookup among the 1736 composites below 2^31 that pass it).

@@ -44,15 +44,9 @@ struct Montgomery64 {
   std::uint64_t one;      // R mod n: 1 in the form
 
   explicit Montgomery64(std::uint64_t modulus)
-      : n(modulus), inverse(inverse_of(modulus)), one((0 - modulus) % modulus) {}
-
-  // Returns: odd^-1 mod 2^64.
-  static constexpr std::uint64_t inverse_of(std::uint64_t odd) {
-    // Newton's iteration doubles the correct low bits: 5, 10, 20, 40, 80.
-    std::uint64_t x = (3 * odd) ^ 2;
-    for (int i = 0; i < 4; ++i) x *= 2 - odd * x;
-    return x;
-  }
+      : n(modulus),
+        inverse(word_inverse<std::uint64_t>(modulus)),
+        one((0 - modulus) % modulus) {}
 
   // With t = x * y and m = t * n^-1 mod R, t - m * n is a multiple of R
   // whose high word is high(t) - high(m * n), in (-n, n).
@@ -155,12 +149,30 @@ constexpr auto TRIAL_PRIMES = [] {
   std::size_t found = 0;
   for (std::uint64_t p = 3; p < TRIAL_BOUND; p += 2) {
     if (is_small_prime(p)) {
-      primes[found++] = {p, Montgomery64::inverse_of(p),
+      primes[found++] = {p, word_inverse<std::uint64_t>(p),
                          std::numeric_limits<std::uint64_t>::max() / p};
     }
   }
   return primes;
 }();
+
+// Sorts powers by prime and puts each prime once, its exponents joined by
+// combine, at the front.
+// Returns: how many distinct primes there are.
+template <typename Combine>
+std::size_t gather_primes(std::span<PrimePower> powers, Combine combine) {
+  std::sort(powers.begin(), powers.end(),
+            [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
+  std::size_t count = 0;
+  for (const PrimePower& power : powers) {
+    if (count > 0 && powers[count - 1].prime == power.prime) {
+      powers[count - 1].exponent = combine(powers[count - 1].exponent, power.exponent);
+    } else {
+      powers[count++] = power;
+    }
+  }
+  return count;
+}
 
 // The prime factors found so far, with multiplicity kept as exponents; at
 // most 64 entries, as each is at least 2 and they multiply to below 2^64.
@@ -302,32 +314,17 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
     if (left > 1) split(tables, left, 1, found);
   }
   // Entries come in any order and may repeat a prime (a square split twice).
-  std::sort(found.entries.begin(), found.entries.begin() + static_cast<std::ptrdiff_t>(found.count),
-            [](const PrimePower& a, const PrimePower& b) { return a.prime < b.prime; });
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < found.count; ++i) {
-    if (count > 0 && factors[count - 1].prime == found.entries[i].prime) {
-      factors[count - 1].exponent += found.entries[i].exponent;
-    } else {
-      factors[count++] = found.entries[i];
-    }
-  }
+  const std::size_t count = gather_primes(
+      std::span(found.entries).first(found.count),
+      [](std::uint32_t a, std::uint32_t b) { return a + b; });
+  std::copy_n(found.entries.begin(), count, factors.begin());
   return count;
 }
 
 void reduce_to_lcm(Buffer<PrimePower>& powers) {
-  std::sort(powers.begin(), powers.end(), [](const PrimePower& a, const PrimePower& b) {
-    return a.prime < b.prime;
-  });
-  std::size_t count = 0;
-  for (const PrimePower& power : powers) {
-    if (count > 0 && powers[count - 1].prime == power.prime) {
-      powers[count - 1].exponent = std::max(powers[count - 1].exponent, power.exponent);
-    } else {
-      powers[count++] = power;
-    }
-  }
-  powers.resize(count);
+  powers.resize(gather_primes(powers, [](std::uint32_t a, std::uint32_t b) {
+    return std::max(a, b);
+  }));
 }
 
 }  // namespace lcm

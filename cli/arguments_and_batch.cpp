@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/arguments_and_batch.hpp"
 
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -79,10 +77,8 @@ RunOutcome answer_batch(const FactorTables& tables, AnswerForm form, ByteSource 
     }
     refused = true;
     report_refusal(out, err, refusal, [line](Writer& errors) {
-      std::array<char, 32> number;  // a std::size_t's digits
       put(errors, "line ");
-      put(errors, std::string_view(number.data(),
-                                   std::to_chars(number.begin(), number.end(), line).ptr));
+      put_number(errors, line);
     });
     if (malformed && !skip_line(in)) break;
   }

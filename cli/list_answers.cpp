@@ -10,15 +10,12 @@
 #include <string_view>
 
 namespace lcm {
-namespace {
 
 void put_number(Writer& out, std::uint64_t value) {
   std::array<char, 24> digits;  // 2^64 - 1 has 20
   put(out, std::string_view(digits.data(),
                             std::to_chars(digits.begin(), digits.end(), value).ptr));
 }
-
-}  // namespace
 
 ListVerdict judge_list(const ListRead& read, bool zeros_end) {
   if (read.status != ListStatus::list) return ListVerdict::not_a_pair;

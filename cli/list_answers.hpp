@@ -48,6 +48,9 @@ struct ListWork {
   Buffer<PrimePower> lcm;
 };
 
+// Writes value's decimal digits to out.
+void put_number(Writer& out, std::uint64_t value);
+
 // Writes "LCM(a,b,...)=", the LCM of numbers in form and a line end to out.
 // Without --number or --factors, a list of two numbers up to 2147483647 is
 // written as the guard decides, and any other as prime powers.

@@ -30,10 +30,11 @@ Number read_number(Reader& in) {
   for (; byte >= '0' && byte <= '9'; byte = peek(in)) {
     number.ok = true;
     const auto digit = static_cast<std::uint64_t>(byte - '0');
+    // Once too large, value stays at MAX64, which the test keeps there.
     if (number.value > (MAX64 - digit) / 10) {
       number.too_large = true;
       number.value = MAX64;
-    } else if (!number.too_large) {
+    } else {
       number.value = number.value * 10 + digit;
     }
     advance(in);
