@@ -10,6 +10,7 @@
 
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
+#include "base/word_inverse.hpp"
 #include "arith/ways/avx2.hpp"
 #include "arith/ways/avx512.hpp"
 #include "arith/ways/block_test.hpp"

@@ -9,6 +9,7 @@
 #include "lcm_config.hpp"
 
 #include "arith/strong_pseudoprimes.hpp"
+#include "base/word_inverse.hpp"
 
 namespace lcm {
 namespace {

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "arith/arith.hpp"
-#include "arith/check.hpp"
+#include "base/check.hpp"
 #include "arith/primality.hpp"
+#include "base/small_primes.hpp"
 
 namespace lcm {
 

@@ -17,15 +17,15 @@
 
 #include "arith/arith.hpp"
 #include "arith/primality.hpp"
-#include "wide/certificate.hpp"
-#include "wide/ecm.hpp"
-#include "wide/limbs.hpp"
-#include "wide/primality.hpp"
-#include "wide/siqs.hpp"
-#include "wide/wide.hpp"
+#include "cli/list_lcm.hpp"
+#include "decimal/decimal.hpp"
+#include "decimal/limbs.hpp"
 #include "dialogue/pair_reader.hpp"
 #include "dialogue/printer.hpp"
 #include "dialogue/streams.hpp"
+#include "factor/seams_for_tests.hpp"
+#include "primality/certificate.hpp"
+#include "primality/primality.hpp"
 #include "support/oracle.hpp"
 #include "support/tables.hpp"
 
@@ -388,10 +388,9 @@ BENCHMARK(BM_curves_128_p40)->Unit(benchmark::kMillisecond);
 
 void BM_certificate_128(benchmark::State& state) {
   const std::vector<U128> values = values_128(64, 9, 88, 88, 0);
-  Certificate certificate;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(prove_prime_128(tables(), values[i], certificate));
+    benchmark::DoNotOptimize(prove_prime_128(tables(), values[i]));
     i = (i + 1) % values.size();
   }
 }

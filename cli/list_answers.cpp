@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "cli/list_lcm.hpp"
+#include "decimal/decimal.hpp"
 #include "dialogue/printer.hpp"
+#include "factor/factor.hpp"
 
 namespace lcm {
 

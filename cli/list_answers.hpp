@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "arith/arith.hpp"
-#include "wide/u128.hpp"
-#include "wide/wide.hpp"
+#include "base/buffer.hpp"
+#include "base/prime_power.hpp"
+#include "base/u128.hpp"
 #include "cli/list_reader.hpp"
 #include "cli/progress.hpp"
 #include "dialogue/answers.hpp"

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "dialogue/streams.hpp"
-#include "wide/buffer.hpp"
-#include "wide/u128.hpp"
+#include "base/buffer.hpp"
+#include "base/u128.hpp"
 
 namespace lcm {
 

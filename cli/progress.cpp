@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "arith/check.hpp"
+#include "base/check.hpp"
 
 namespace lcm {
 

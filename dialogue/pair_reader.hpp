@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "dialogue/streams.hpp"
-#include "wide/u128.hpp"
+#include "base/u128.hpp"
 
 namespace lcm {
 

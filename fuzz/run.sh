@@ -40,7 +40,7 @@ for name in $targets; do
   if [ "$target" = dialogue_fuzzer ] || [ "$target" = cli_fuzzer ]; then
     seeds+=(tests/e2e/cases)
     options+=(-max_len=4096)  # room for several lines beyond the largest seed
-  elif [ "$target" = wide128_fuzzer ]; then
+  elif [ "$target" = factor128_fuzzer ]; then
     options+=(-max_len=32)  # the two values it reads
   fi
   before=$(ls "$corpus" | wc -l)

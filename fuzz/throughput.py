@@ -3,9 +3,9 @@
 """Executions per second of a fuzz target on a fixed set of inputs of the size
 its corpus grows to: for the dialogue, about 3.8 KB of random pairs and junk;
 for the arithmetic layers, 28 pairs (224 bytes: 56 numbers for the table
-path, 28 for the wide layer, of which the 128-bit target reads two).
+path, 28 for the factorisation, of which the 128-bit target reads two).
 
-Usage: throughput.py FUZZER {dialogue|arith|wide|wide128} [FILES] [ROUNDS]
+Usage: throughput.py FUZZER {dialogue|arith|factor|factor128} [FILES] [ROUNDS]
 Runs the fuzzer binary over FILES (default 500) inputs made with a fixed seed,
 ROUNDS (default 5) times, and prints the median rate, start-up left out."""
 import os
@@ -46,8 +46,8 @@ def main():
     fuzzer, kind = sys.argv[1], sys.argv[2]
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 500
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
-    make = {"dialogue": dialogue_input, "arith": arith_input, "wide": arith_input,
-            "wide128": arith_input}[kind]
+    make = {"dialogue": dialogue_input, "arith": arith_input, "factor": arith_input,
+            "factor128": arith_input}[kind]
     draw = random.Random(20261216)
     with tempfile.TemporaryDirectory() as scratch:
         files = []

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lcm_config.hpp"
-#include "arith/check.hpp"
+#include "base/check.hpp"
 
 namespace lcm::oracle {
 namespace {

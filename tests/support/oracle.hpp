@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "arith/arith.hpp"
-#include "wide/certificate.hpp"
-#include "wide/u128.hpp"
-#include "wide/wide.hpp"
+#include "base/prime_power.hpp"
+#include "base/u128.hpp"
+#include "primality/certificate.hpp"
 
 namespace lcm::oracle {
 

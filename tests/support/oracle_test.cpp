@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/u128.hpp"
+#include "primality/primality.hpp"
 #include "support/oracle.hpp"
-#include "wide/u128.hpp"
-#include "wide/wide.hpp"
 
 namespace lcm {
 namespace {

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "decimal/decimal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "base/buffer.hpp"
+#include "base/check.hpp"
+#include "base/prime_power.hpp"
+#include "base/u128.hpp"
+#include "decimal/limbs.hpp"
+
+namespace lcm {
+namespace {
+
+// Tunables, with the measurement behind each (AMD EPYC).
+//
+// Up to LEAF_FACTORS factors are multiplied one after another into one
+// number, which needs one allocation where a tree of products needs one a
+// product: the tree starts above them.
+constexpr std::size_t LEAF_FACTORS = 16;
+
+// A prime power's exponent: below 128, as a list's are.
+constexpr std::uint32_t MOST_EXPONENT = 127;
+
+// Returns: the product of factors, a balanced tree of products above the
+// leaves: each joins two halves of about the same length.
+Limbs product_of(std::span<const PrimePower> factors, TransformTables& tables) {
+  if (factors.size() > LEAF_FACTORS) {
+    const std::size_t half = factors.size() / 2;
+    const Limbs low = product_of(factors.first(half), tables);
+    const Limbs high = product_of(factors.subspan(half), tables);
+    return multiply(low, high, tables);
+  }
+  Limbs result;
+  result.push_back(1);
+  for (const PrimePower& power : factors) {
+    // A product a step: each step's cost is a pass over the leaf, which
+    // squarings would save only for exponents well beyond MOST_EXPONENT.
+    for (std::uint32_t e = 0; e < power.exponent; ++e) multiply_by_word(result, power.prime);
+  }
+  return result;
+}
+
+// Returns: an upper bound on the limbs of the product of factors: its bits
+// times log10(2) / 9, and one.
+std::size_t most_limbs(std::span<const PrimePower> factors) {
+  std::uint64_t bits = 0;
+  for (const PrimePower& power : factors) {
+    bits += std::uint64_t{power.exponent} * static_cast<unsigned>(power.prime.bit_width());
+  }
+  return static_cast<std::size_t>(bits * 30103 / 100000 / 9 + 2);
+}
+
+}  // namespace
+
+Buffer<char> decimal_of_product(std::span<const PrimePower> factors) {
+  for (const PrimePower& factor : factors) {
+    LCM_EXPECT(factor.prime >= U128(1) && factor.exponent >= 1 && factor.exponent <= MOST_EXPONENT,
+               "bases from 1, exponents from 1 to 127");
+  }
+  TransformTables tables;
+  // The roots for the largest transform, once: the top product's.
+  if (const std::size_t limbs = most_limbs(factors); limbs >= 2 * TRANSFORM_FROM_AVX2) {
+    prepare_transforms(tables, std::bit_ceil(std::min(limbs, LONGEST_TRANSFORM)));
+  }
+  const Limbs number = product_of(factors, tables);
+  LCM_EXPECT(!number.empty() && number.back() != 0, "a product without leading zero limbs");
+  // The top limb without leading zeros, every other as nine digits.
+  Buffer<char> digits;
+  std::array<char, 16> top;
+  const char* const top_end = std::to_chars(top.begin(), top.end(), number.back()).ptr;
+  const auto top_length = static_cast<std::size_t>(top_end - top.data());
+  digits.resize_for_overwrite(top_length + 9 * (number.size() - 1));
+  char* at = std::copy(static_cast<const char*>(top.data()), top_end, digits.data());
+  for (std::size_t i = number.size() - 1; i-- > 0; at += 9) {
+    std::uint32_t limb = number[i];
+    for (int k = 8; k >= 0; --k, limb /= 10) at[k] = static_cast<char>('0' + limb % 10);
+  }
+  return digits;
+}
+
+}  // namespace lcm

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "factor/factorize128.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "arith/arith.hpp"
+#include "base/check.hpp"
+#include "base/prime_power.hpp"
+#include "base/u128.hpp"
+#include "factor/ecm.hpp"
+#include "factor/factor.hpp"
+#include "factor/prime_powers.hpp"
+#include "factor/sieve/sieve.hpp"
+#include "factor/trial_division.hpp"
+#include "primality/primality.hpp"
+
+namespace lcm {
+namespace {
+
+// The prime factors found so far, with multiplicity kept as exponents: at
+// most 128 entries, as each is at least 2 and they multiply to below 2^128.
+struct Found128 {
+  std::array<PrimePower, 128> entries;
+  std::size_t count = 0;
+  void add(U128 prime, std::uint32_t exponent) {
+    LCM_EXPECT(count < entries.size(), "at most 128 prime factors below 2^128");
+    entries[count++] = {prime, exponent};
+  }
+};
+
+// Returns: the k-th root of n when n is a k-th power, else 0.
+U128 exact_root(U128 n, int k) {
+  // Newton's method on floor(n^(1/k)) from above: x - (x - n / x^(k-1)) / k
+  // falls strictly until it reaches the root.
+  U128 x = U128(1) << ((n.bit_width() + k - 1) / k);
+  for (;;) {
+    U128 power = 1;  // x^(k-1), or above n when it would overflow
+    bool over = false;
+    for (int i = 1; i < k && !over; ++i) {
+      const U256 product = multiply_full(power, x);
+      over = product.high != U128(0) || product.low > n;
+      power = product.low;
+    }
+    const U128 quotient = over ? U128(0) : n / power;
+    const U128 next = (U128(static_cast<std::uint64_t>(k - 1)) * x + quotient) / U128(
+                          static_cast<std::uint64_t>(k));
+    if (next >= x) break;
+    x = next;
+  }
+  U128 power = 1;
+  for (int i = 0; i < k; ++i) {
+    const U256 product = multiply_full(power, x);
+    if (product.high != U128(0)) return 0;
+    power = product.low;
+  }
+  return power == n ? x : U128(0);
+}
+
+// Returns: the curves' effort for n (CURVES_EFFORT).
+unsigned curves_effort(U128 n) {
+  const int bits = n.bit_width();
+  for (const CurvesEffort& row : CURVES_EFFORT) {
+    if (bits <= row.up_to_bits) return row.effort;
+  }
+  LCM_FAIL("a 128-bit number has at most 128 bits");
+}
+
+// Returns: a factor of n strictly between 1 and n, from the curves or else
+// the sieve.
+// Preconditions: as for find_factor_128, and n is no perfect power.
+U128 split_off_factor(U128 n) {
+  if (const U128 factor = ecm_factor_128(n, curves_effort(n)); factor != U128(0)) return factor;
+  return siqs_factor(n);
+}
+
+void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found);
+
+// Adds the prime factors of n, a number below 2^64, each with exponent
+// times its own.
+void split_word(const FactorTables& tables, std::uint64_t n, std::uint32_t exponent,
+                Found128& found) {
+  WideFactors factors;
+  const std::size_t count = factorize_wide(tables, factors, n);
+  for (std::size_t i = 0; i < count; ++i) found.add(factors[i].prime, factors[i].exponent * exponent);
+}
+
+// Adds the prime factors of n to found, each with exponent times its own.
+// Ends: each split leaves factors below n, and primes and numbers below
+// 2^64 end it.
+// Preconditions: n > 1, odd, with no prime factor below 8192.
+void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found) {
+  if (n.fits_word()) {
+    split_word(tables, n.low, exponent, found);
+    return;
+  }
+  // A Baillie-PSW probable prime that its certificate refutes (none is
+  // known) is split below as any composite.
+  if (is_probable_prime_128(n) && prove_prime_128(tables, n) == ProofVerdict::prime) {
+    found.add(n, exponent);
+    return;
+  }
+  // A perfect power's root stands for all its copies.
+  if (const PerfectPower power = perfect_power(n); power.exponent != 0) {
+    split(tables, power.root, exponent * static_cast<std::uint32_t>(power.exponent), found);
+    return;
+  }
+  const U128 factor = split_off_factor(n);
+  split(tables, factor, exponent, found);
+  split(tables, n / factor, exponent, found);
+}
+
+}  // namespace
+
+PerfectPower perfect_power(U128 n) {
+  for (int k = 2; k <= MOST_POWER; ++k) {
+    if (const U128 root = exact_root(n, k); root != U128(0)) return {root, k};
+  }
+  return {0, 0};
+}
+
+U128 find_factor_128(U128 n) {
+  LCM_EXPECT((n.low & 1U) == 1 && !n.fits_word(), "two-word composites are odd and above 2^64");
+  // Perfect powers first: the sieve cannot split them.
+  if (const PerfectPower power = perfect_power(n); power.exponent != 0) return power.root;
+  return split_off_factor(n);
+}
+
+std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors, U128 value) {
+  if (value.fits_word()) return factorize_wide(tables, factors, value.low);
+  Found128 found;
+  std::array<PrimePower, MOST_WIDE_PRIMES> small;
+  const std::size_t small_count = divide_out_small_primes(value, small);
+  for (std::size_t i = 0; i < small_count; ++i) found.add(small[i].prime, small[i].exponent);
+  if (value > U128(1)) split(tables, value, 1, found);
+  // Entries come in any order and may repeat a prime (the one-word part
+  // divides small primes again; a prime twice in n is met twice unless n
+  // is its power).
+  const std::size_t count = gather_primes(std::span(found.entries).first(found.count),
+                                          [](std::uint32_t a, std::uint32_t b) { return a + b; });
+  LCM_EXPECT(count <= factors.size(), "at most 27 distinct primes below 2^128");
+  for (std::size_t i = 0; i < count; ++i) factors[i] = found.entries[i];
+  return count;
+}
+
+}  // namespace lcm

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The factorisation of two words, inside factorize_wide: trial division by
+// the primes below 8192, what is left below 2^64 by the one-word
+// factorisation, a probable prime proven by a certificate, a perfect power
+// by its root, and every other composite split by the curves (for factors
+// up to about 45 bits) or the quadratic sieve.
+#pragma once
+
+#include "base/u128.hpp"
+
+namespace lcm {
+
+// ---------------------------------------------------------------------------
+// Tunables, with the measurement behind each (AMD EPYC).
+//
+// The curves' effort (bits of factor sought, a level of ecm.hpp's each)
+// before the sieve takes over, by n's bits: where the curves' cumulative
+// cost stays below about half the sieve's (balanced semiprimes,
+// milliseconds: 100 bits sieve 4.7, curves to 30 bits 1.6; 116 bits 11.7,
+// 1.9 (to 38: 6.5); 122 bits 23, 6.4 to 38). From 123 bits they go on to
+// 45 bits although that costs about three quarters of the sieve (34
+// against 44): a factor of 46 to 48 bits then takes about 11 ms rather than
+// the sieve's 44.
+struct CurvesEffort {
+  int up_to_bits;
+  unsigned effort;
+};
+inline constexpr CurvesEffort CURVES_EFFORT[] = {{90, 25}, {116, 30}, {122, 38}, {128, 45}};
+
+// A perfect power's exponent, for a root with no prime factor below 2^13:
+// at most 9, since 2^(13 10) > 2^128.
+inline constexpr int MOST_POWER = 9;
+
+// Returns: the root r and exponent k >= 2 of n = r^k with k the smallest
+// such, or {0, 0} when n is no perfect power.
+// Preconditions: n has no prime factor below 8192.
+struct PerfectPower {
+  U128 root;
+  int exponent;
+};
+PerfectPower perfect_power(U128 n);
+
+// Returns: a factor of n strictly between 1 and n: a perfect power's root,
+// else from the curves (their effort by n's size), else from the quadratic
+// sieve.
+// Preconditions: n is odd, composite, above 2^64, with no prime factor
+// below 8192.
+U128 find_factor_128(U128 n);
+
+}  // namespace lcm

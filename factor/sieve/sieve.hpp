@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The self-initialising quadratic sieve: the composites below 2^128 whose
+// factors are all too large for the curves, such as products of two 64-bit
+// primes, split in milliseconds. Its stages are in stages.hpp, its
+// tunables in parameters.hpp.
+#pragma once
+
+#include <cstdint>
+
+#include "base/u128.hpp"
+
+namespace lcm {
+
+// Returns: a factor of n strictly between 1 and n.
+// Preconditions: n is odd, composite, above 2^40 and not a perfect power,
+// with no prime factor below 2^13. A number the sieve cannot split after
+// every round it may take ends the process with a message.
+U128 siqs_factor(U128 n);
+
+// What a sieve found, and in which round with which multiplier.
+struct SieveOutcome {
+  U128 factor;
+  unsigned round;           // from 0
+  std::uint32_t multiplier;
+};
+
+// Returns: siqs_factor(n), with the first fruitless_rounds rounds made to
+// give no factor (their dependencies discarded, as if each were trivial),
+// so that tests reach the rounds after a fruitless one.
+// Preconditions: as for siqs_factor; a factor-base prime may divide n, and
+// is then the factor.
+SieveOutcome siqs_factor_traced(U128 n, unsigned fruitless_rounds);
+
+}  // namespace lcm
