@@ -196,19 +196,19 @@ constexpr Division<U128> divide(U128 n, U128 divisor) {
   // The quotient is below 2^64: estimate it from the top 64 bits of both,
   // the divisor's rounded up, then correct it by subtractions. With s the
   // shift, t the divisor's top word (in [2^63, 2^64)) and m the dividend's
-  // top bits (below 2^127), the estimate m / (t + 1) is at most n / d, and
-  // n / d is below (m + 1) / t, so the quotient exceeds the estimate by
-  // less than (m + t + 1) / (t (t + 1)) + 1 < 3 + 2^-63: by at most 3.
+  // top bits (m + 1 <= 2^127), the estimate floor(m / (t + 1)) is at most
+  // n / d, and n / d is below (m + 1) / t, so the quotient exceeds the
+  // estimate by less than (m + 1) / (t (t + 1)) + 1 < 3: by at most 2.
   const int shift = 64 - std::countl_zero(divisor.high);
   const std::uint64_t divisor_top = (divisor >> shift).low;  // in [2^63, 2^64)
   const U128 n_top = n >> shift;
   std::uint64_t quotient =
       divisor_top == UINT64_MAX ? n_top.high : divide(n_top, divisor_top + 1).quotient.low;
   U128 remainder = n - divisor * U128(quotient);
-  // Each pass adds 1 to the quotient, which the estimate left at most 3
-  // short: at most three passes.
+  // Each pass adds 1 to the quotient, which the estimate left at most 2
+  // short: at most two passes.
   for (int pass = 0; remainder >= divisor; ++pass) {
-    LCM_EXPECT(pass < 3, "the quotient's estimate falls short by at most 3");
+    LCM_EXPECT(pass < 2, "the quotient's estimate falls short by at most 2");
     remainder -= divisor;
     ++quotient;
   }

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // 128-bit integers, checked against arithmetic on 32-bit digits written
-// here: products by the schoolbook on halves, divisions by multiplying
-// back, roots by squaring back, decimals by dividing by ten digit by digit.
+// here: sums, differences and order digit by digit, products by the
+// schoolbook on digits, divisions by multiplying back, roots by squaring
+// back, decimals by dividing by ten digit by digit.
 #include <array>
 #include <cstdint>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/u128.hpp"
+#include "support/oracle.hpp"
 
 namespace lcm {
 namespace {
@@ -64,7 +67,47 @@ std::vector<U128> samples() {
   return values;
 }
 
-TEST(U128, ProductsAgreeWithTheSchoolbookOnHalves) {
+// Sums and differences of digits with their carries and borrows, modulo
+// 2^128; and the order of two numbers, digit by digit from the top.
+Digits<4> digit_sum(const Digits<4>& a, const Digits<4>& b) {
+  Digits<4> sum{};
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint64_t t = std::uint64_t{a[i]} + b[i] + carry;
+    sum[i] = static_cast<std::uint32_t>(t);
+    carry = t >> 32;
+  }
+  return sum;
+}
+Digits<4> digit_difference(const Digits<4>& a, const Digits<4>& b) {
+  Digits<4> difference{};
+  std::uint64_t borrow = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint64_t t = std::uint64_t{a[i]} - b[i] - borrow;
+    difference[i] = static_cast<std::uint32_t>(t);
+    borrow = (t >> 32) != 0 ? 1 : 0;
+  }
+  return difference;
+}
+int digit_order(const Digits<4>& a, const Digits<4>& b) {
+  for (std::size_t i = 4; i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// The product of two words as the compiler forms it at compile time, by
+// 32-bit halves, whatever the build has: the portable path, which i686
+// runs.
+static_assert(multiply_words(UINT64_MAX, UINT64_MAX) == U128(UINT64_MAX - 1, 1));
+static_assert(multiply_words(std::uint64_t{1} << 63, std::uint64_t{1} << 63) ==
+              U128(std::uint64_t{1} << 62, 0));
+static_assert(multiply_words((std::uint64_t{1} << 32) + 1, (std::uint64_t{1} << 32) - 1) ==
+              U128(0, UINT64_MAX));
+static_assert(multiply_words(0xFFFFFFFF00000001U, 0xFFFFFFFF00000001U) ==
+              U128(0xFFFFFFFE00000002U, 0xFFFFFFFE00000001U));
+
+TEST(U128, ProductsAgreeWithTheSchoolbookOnDigits) {
   const std::vector<U128> values = samples();
   for (const U128 a : values) {
     for (std::size_t k = 0; k < values.size(); k += 7) {
@@ -77,19 +120,42 @@ TEST(U128, ProductsAgreeWithTheSchoolbookOnHalves) {
         ASSERT_EQ(low[i], expected[i]);
         ASSERT_EQ(high[i], expected[i + 4]);
       }
-      ASSERT_EQ(a * b, product.low);
-      const U128 words = multiply_words(a.low, b.low);
-      const Digits<4> expected_words =
-          digits_of(multiply_full(U128(a.low), U128(b.low)).low);
-      ASSERT_EQ(digits_of(words), expected_words);
+      ASSERT_EQ(digits_of(a * b), low);
+      // One word by one, against the schoolbook on their two digits each.
+      const Digits<2> a_low = {static_cast<std::uint32_t>(a.low),
+                               static_cast<std::uint32_t>(a.low >> 32)};
+      const Digits<2> b_low = {static_cast<std::uint32_t>(b.low),
+                               static_cast<std::uint32_t>(b.low >> 32)};
+      ASSERT_EQ(digits_of(multiply_words(a.low, b.low)), times(a_low, b_low));
     }
   }
 }
 
-TEST(U128, DivisionsMultiplyBack) {
+// Divisors of two words with a small top word beside dividends near 2^128,
+// where the quotient's estimate falls furthest short (by 2, the most its
+// correction allows in the checked builds), then every pair of samples.
+std::vector<std::pair<U128, U128>> division_cases() {
+  std::vector<std::pair<U128, U128>> cases = {
+      {oracle::number_128("340282366870168373676552817935601615402"),
+       oracle::number_128("18629679747326043828")},
+      {U128_MAX, U128(1, 0)},
+      {U128_MAX, U128(1, UINT64_MAX)},
+      {U128_MAX - U128(1, 0), U128(1, 1)}};
+  std::mt19937_64 random(65);
+  for (int i = 0; i < 4000; ++i) {
+    const U128 d(1 + random() % 3, random());
+    cases.push_back({U128_MAX - (U128(random(), random()) >> (28 + random() % 100)), d});
+  }
   const std::vector<U128> values = samples();
   for (const U128 n : values) {
-    for (const U128 d : values) {
+    for (const U128 d : values) cases.push_back({n, d});
+  }
+  return cases;
+}
+
+TEST(U128, DivisionsMultiplyBack) {
+  for (const auto& [n, d] : division_cases()) {
+    {
       if (d == U128(0)) continue;
       const Division<U128> division = divide(n, d);
       ASSERT_LT(division.remainder, d) << n.high << ":" << n.low << " / " << d.high << ":" << d.low;
@@ -120,10 +186,19 @@ TEST(U128, ShiftsComparisonsAndSums) {
     }
     for (std::size_t k = 0; k < values.size(); k += 5) {
       const U128 b = values[k];
-      ASSERT_EQ((a + b) - b, a);
-      ASSERT_EQ(a < b, a.high < b.high || (a.high == b.high && a.low < b.low));
+      ASSERT_EQ(digits_of(a + b), digit_sum(digits_of(a), digits_of(b)));
+      ASSERT_EQ(digits_of(a - b), digit_difference(digits_of(a), digits_of(b)));
+      const int order = digit_order(digits_of(a), digits_of(b));
+      ASSERT_EQ(a < b, order < 0);
+      ASSERT_EQ(a == b, order == 0);
+      ASSERT_EQ(a > b, order > 0);
     }
   }
+  // Carries and borrows across the words' edge, one by one.
+  EXPECT_EQ(U128(0, UINT64_MAX) + U128(1), U128(1, 0));
+  EXPECT_EQ(U128(1, 0) - U128(1), U128(0, UINT64_MAX));
+  EXPECT_EQ(U128_MAX + U128(1), U128(0));
+  EXPECT_EQ(U128(0) - U128(1), U128_MAX);
 }
 
 TEST(U128, GcdRootAndDecimal) {

@@ -115,17 +115,19 @@ TEST(Multiply, EveryMethodAgreesAroundEachThreshold) {
   }
 }
 
-// Long products, from 2^14 limbs up to transforms of 2^20 (more than the
-// largest list's LCM needs), by their residues modulo primes near 2^61,
-// and the ways against each other.
+// Long products, from 2^14 limbs up to the longest the transforms take
+// (more than the largest list's LCM needs), by their residues modulo primes
+// near 2^61, and the ways against each other.
 TEST(Multiply, LongProductsKeepTheirResidues) {
   std::mt19937_64 random(36);
   const std::uint64_t moduli[] = {2305843009213693951U, 2305843009213693921U, 1000000007U};
-  for (const std::size_t length : {std::size_t{1} << 14, std::size_t{1} << 19}) {
+  for (const std::size_t length : {std::size_t{1} << 14, LONGEST_TRANSFORM / 2}) {
     if (EMULATED && length > (std::size_t{1} << 14)) continue;
     for (const bool largest : {false, true}) {
+      // The longest: a product of LONGEST_TRANSFORM limbs exactly.
       const Limbs a = number_of(length, random, largest);
-      const Limbs b = number_of(length - 3, random, largest);
+      const Limbs b = number_of(length == LONGEST_TRANSFORM / 2 ? length : length - 3, random,
+                                largest);
       Limbs first;
       for (const TransformWay way : transform_ways()) {
         const Limbs product = product_by(a, b, Multiplication::transform, way);
@@ -141,19 +143,50 @@ TEST(Multiply, LongProductsKeepTheirResidues) {
   }
 }
 
+// Factors of one word and of two, with each count of base-10^9 parts (up
+// to five: 10^36 and above) and at the edges of each.
 TEST(MultiplyByWord, AgreesWithTheOracle) {
   std::mt19937_64 random(37);
-  for (const std::uint64_t factor : {std::uint64_t{1}, std::uint64_t{999999999},
-                                     std::uint64_t{1000000000}, UINT64_MAX - 58, UINT64_MAX}) {
+  std::vector<U128> factors = {U128(1),
+                               U128(999999999),
+                               U128(1000000000),
+                               U128(UINT64_MAX - 58),
+                               U128(UINT64_MAX),
+                               U128(1, 0),
+                               oracle::number_128("999999999999999999999999999"),
+                               oracle::number_128("1000000000000000000000000000000000000"),
+                               (U128(1) << 127) - U128(1),
+                               U128_MAX};
+  for (int i = 0; i < 6; ++i) factors.push_back(U128(random(), random()) >> (random() % 64));
+  for (const U128 factor : factors) {
     for (const std::size_t length : {1, 2, 3, 40}) {
       for (const bool largest : {false, true}) {
         Limbs number = number_of(length, random, largest);
         const std::string before = decimal_of(number);
         multiply_by_word(number, factor);
-        EXPECT_EQ(decimal_of(number), oracle::product_of_decimals(before, std::to_string(factor)));
+        EXPECT_EQ(decimal_of(number),
+                  oracle::product_of_decimals(before, oracle::decimal_128(factor)))
+            << oracle::decimal_128(factor);
       }
     }
   }
+}
+
+// A product longer than the transforms take ends the process, in every
+// build, rather than be formed with roots of too low an order.
+TEST(Multiply, BeyondTheLongestTransformStopsTheProcess) {
+#if !defined(_WIN32)
+  if (EMULATED) GTEST_SKIP() << "no death tests emulated";
+  std::mt19937_64 random(38);
+  const Limbs a = number_of(LONGEST_TRANSFORM / 2 + 1, random);
+  const Limbs b = number_of(LONGEST_TRANSFORM / 2, random);
+  TransformTables tables;
+  EXPECT_DEATH(static_cast<void>(multiply(a, b, tables, Multiplication::transform)),
+               "the transforms' length");
+  EXPECT_DEATH(prepare_transforms(tables, 2 * LONGEST_TRANSFORM), "the transforms' length");
+#else
+  GTEST_SKIP() << "no death tests on Windows";
+#endif
 }
 
 }  // namespace

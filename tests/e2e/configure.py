@@ -49,5 +49,43 @@ def check_copies_wait_for_their_probe(source):
             raise Failure(f"LCM_FORCE_CPU_COPIES=ON, yet LCM_X86_COPIES={copies}")
 
 
+def check_layers_refuse_what_their_graph_forbids(source):
+    """The layer check, run on a folder of its own sources: an include of a
+    folder that the graph does not let arith/ use fails, in each form
+    ("...", <...>, a path that climbs out of the folder), and names the
+    folder; includes of base/, of arith/ itself and of system headers pass,
+    and so does a configured flag read after its header, but not before."""
+    script = os.path.join(source, "cmake", "CheckLayers.cmake")
+    layers = "base;arith;modular;primality;factor;decimal;dialogue;cli"
+    allowed = ('#include <algorithm>\n#include "lcm_config.hpp"\n#include "arith/arith.hpp"\n'
+               '#include "base/u128.hpp"\n#include "near.hpp"\n#if LCM_HAVE_UINT128\n#endif\n')
+    cases = [
+        ("allowed.cpp", allowed, None),
+        ("quoted.cpp", '#include "factor/factor.hpp"\n', "factor/"),
+        ("angled.cpp", "#include <decimal/decimal.hpp>\n", "decimal/"),
+        ("climbing.cpp", '#include "../cli/program.hpp"\n', "cli/"),
+        ("flag.cpp", "#if LCM_HAVE_SSE2\n#endif\n", "lcm_config.hpp"),
+    ]
+    with tempfile.TemporaryDirectory() as root:
+        for folder in ("arith", "base", "factor", "decimal", "cli"):
+            os.makedirs(os.path.join(root, folder))
+        for path in ("arith/near.hpp", "factor/factor.hpp", "decimal/decimal.hpp",
+                     "cli/program.hpp"):
+            open(os.path.join(root, path), "w").close()
+        for name, text, refused in cases:
+            with open(os.path.join(root, "arith", name), "w") as written:
+                written.write(text)
+            done = subprocess.run(
+                ["cmake", f"-DROOT={root}", "-DFOLDER=arith", "-DMAY_USE=base",
+                 f"-DLAYERS={layers}", f"-DSTAMP={os.path.join(root, name + '.checked')}",
+                 f"-DSOURCES=arith/{name}", "-P", script],
+                capture_output=True, timeout=WAIT, text=True)
+            said = done.stdout + done.stderr
+            if refused is None and done.returncode != 0:
+                raise Failure(f"{name} refused although arith/ may use what it includes:\n{said}")
+            if refused is not None and (done.returncode == 0 or refused not in said):
+                raise Failure(f"{name} not refused for {refused} (status {done.returncode}):\n{said}")
+
+
 if __name__ == "__main__":
     sys.exit(run_named_check(globals()))

@@ -79,6 +79,16 @@ TEST(Factorize128, EveryClassMultipliesBackToProvenPrimes) {
       {"a prime of 46 to 48 bits and one of 80", products(48, 4, 47, 80)},
       {"two primes of 64 bits", products(64, 3, 64, 64)},
       {"two primes of 50 bits, for the sieve", products(50, 3, 50, 50)},
+      {"a prime twice or three times beside another, no power", [] {
+         std::vector<U128> values;
+         std::mt19937_64 random(43);
+         for (int i = 0; i < count_of(3); ++i) {
+           const U128 p = random_prime_128(random, 40);
+           values.push_back(p * p * random_prime_128(random, 44));
+           values.push_back(p * p * p * random_prime_128(random, 30));
+         }
+         return values;
+       }()},
       {"three primes of 42 bits", [] {
          std::vector<U128> values;
          std::mt19937_64 random(42);

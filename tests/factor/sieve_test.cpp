@@ -42,5 +42,72 @@ TEST(Siqs, SplitsProductsOfThreePrimes) {
   }
 }
 
+// A prime of the factor base that divides N, which the program's numbers
+// never have (trial division takes every prime below 8192 first), is the
+// factor, from the first round.
+TEST(Siqs, AFactorBasePrimeDividingNIsTheFactor) {
+  std::mt19937_64 random(7);
+  for (const std::uint64_t small : {3, 5, 7, 101}) {
+    const U128 n = U128(small) * random_prime_128(random, 90);
+    const SieveOutcome outcome = siqs_factor_traced(n, 0);
+    EXPECT_EQ(outcome.factor, U128(small)) << oracle::decimal_128(n);
+    EXPECT_EQ(outcome.round, 0U);
+  }
+}
+
+// A round whose dependencies give no factor (here made so) is followed by
+// another with a different multiplier, which finds one.
+TEST(Siqs, ARoundWithoutAFactorIsFollowedByADifferentOne) {
+  std::mt19937_64 random(8);
+  for (const int bits : {64, 100}) {
+    const U128 p = random_prime_128(random, bits / 2);
+    const U128 q = random_prime_128(random, bits / 2);
+    const SieveOutcome first = siqs_factor_traced(p * q, 0);
+    const SieveOutcome later = siqs_factor_traced(p * q, 1);
+    EXPECT_EQ(first.round, 0U);
+    EXPECT_EQ(later.round, 1U);
+    EXPECT_NE(later.multiplier, first.multiplier);
+    EXPECT_TRUE(later.factor == p || later.factor == q) << bits;
+  }
+}
+
+// When every round it may take is fruitless, the process ends with a
+// message rather than answer without a factor.
+TEST(Siqs, NoFactorAfterEveryRoundStopsTheProcess) {
+#if !defined(_WIN32)
+  if (EMULATED) GTEST_SKIP() << "no death tests emulated";
+  std::mt19937_64 random(9);
+  const U128 n = random_prime_128(random, 32) * random_prime_128(random, 32);
+  EXPECT_DEATH(static_cast<void>(siqs_factor_traced(n, sieve::ROUNDS)), "found no factor");
+#else
+  GTEST_SKIP() << "no death tests on Windows";
+#endif
+}
+
+// The stages on their own: the factor base holds -1, 2 and primes with
+// k N a square modulo them, each with a root; the multiplier makes k N no
+// square and keeps it below 2^128.
+TEST(SieveStages, TheFactorBaseHoldsRootsOfKN) {
+  std::mt19937_64 random(10);
+  for (const int bits : {64, 96, 127}) {
+    const U128 n = random_prime_128(random, bits / 2) * random_prime_128(random, bits - bits / 2);
+    const std::uint32_t k = sieve::choose_multiplier(n);
+    ASSERT_LE(n, U128_MAX / U128(k));
+    sieve::FactorBase base;
+    ASSERT_EQ(sieve::build_factor_base(n, k, base), U128(0));
+    ASSERT_GT(base.primes.size(), 2U);
+    EXPECT_EQ(base.primes[0].p, 1U);
+    EXPECT_EQ(base.primes[1].p, 2U);
+    const U128 kn = n * U128(k);
+    for (std::size_t i = 2; i < base.primes.size(); ++i) {
+      const std::uint64_t p = base.primes[i].p;
+      ASSERT_TRUE(oracle::is_prime_64(p)) << p;
+      const std::uint64_t r = base.primes[i].root;
+      const std::uint64_t residue = (kn % U128(p)).low;
+      ASSERT_EQ(oracle::times_mod(r, r, p), residue) << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lcm

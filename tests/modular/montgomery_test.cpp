@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,78 @@ TEST(Montgomery64, LazyChainsAgreeWithReduced) {
           << n << ": " << x.v << " " << y.v << " " << z.v;
       const std::uint64_t mask = 0 - static_cast<std::uint64_t>(i % 2);
       ASSERT_EQ(lazy.reduce(lazy.double_where(mask, x)), reduced.double_where(mask, xr));
+    }
+  }
+}
+
+// Two words: moduli from the largest odd number down to just above one
+// word, about the lazy bound R / 16 on both sides, and operands at their
+// edges (0, 1, 2, n / 2, n - 2, n - 1) and in between.
+const std::vector<U128> MODULI_128 = {
+    U128_MAX,
+    U128_MAX - U128(158),                 // 2^128 - 159, prime
+    U128(1) << 127 | U128(1),
+    Montgomery128::LAZY_BELOW + U128(1),  // the reduced view's smallest
+    Montgomery128::LAZY_BELOW - U128(1),  // the lazy view's largest
+    U128(1, 1),                           // 2^64 + 1
+    U128(1, UINT64_MAX),
+    U128(0x0123456789ABCDEFU, 0xFEDCBA9876543211U),
+};
+
+// Whether v, a result of the form, stands for x y / R: v R = x y mod n,
+// each product formed by the oracle.
+bool stands_for_product_128(U128 v, U128 x, U128 y, U128 n) {
+  const U128 word = U128(1, 0) % n;  // 2^64 mod n, by the division the U128 test checks
+  const U128 r = oracle::times_mod_128(word, word, n);
+  return oracle::times_mod_128(v, r, n) == oracle::times_mod_128(x, y, n);
+}
+
+std::vector<U128> edge_operands(U128 n, std::mt19937_64& random) {
+  std::vector<U128> operands = {U128(0), U128(1), U128(2), n >> 1, n - U128(2), n - U128(1)};
+  for (int i = 0; i < 24; ++i) operands.push_back(U128(random(), random()) % n);
+  return operands;
+}
+
+TEST(Montgomery128, ProductsAreResiduesOfTheProductAtTheEdges) {
+  std::mt19937_64 random(128);
+  for (const U128 n : MODULI_128) {
+    const Montgomery128 form(n);
+    const std::vector<U128> operands = edge_operands(n, random);
+    for (const U128 x : operands) {
+      for (const U128 y : operands) {
+        const Residue128 v = form.mul(Residue128{x}, Residue128{y});
+        ASSERT_LT(v.v, n) << oracle::decimal_128(n);
+        ASSERT_TRUE(stands_for_product_128(v.v, x, y, n))
+            << oracle::decimal_128(n) << ": " << oracle::decimal_128(x) << " "
+            << oracle::decimal_128(y);
+      }
+      // In and out of the form, and the masked sum and difference.
+      ASSERT_EQ(form.from_form(form.to_form(x, form.r_squared())), x);
+      const Residue128 y{operands[operands.size() - 1 - (x.low % operands.size())]};
+      // x + y - n where the sum carries out of the two words or reaches n.
+      const U128 sum = x + y.v;
+      ASSERT_EQ(form.add(Residue128{x}, y).v, sum < x || sum >= n ? sum - n : sum)
+          << oracle::decimal_128(n);
+      ASSERT_EQ(form.add(form.sub(Residue128{x}, y), y).v, x) << oracle::decimal_128(n);
+    }
+  }
+}
+
+// The lazy product of two words, for moduli below R / 16: operands up to
+// 4n each, a result in (0, 2n) congruent to the product.
+TEST(Montgomery128, LazyProductIsBelowTwoNAndCongruent) {
+  std::mt19937_64 random(129);
+  for (const U128 n : MODULI_128) {
+    const Montgomery128 form(n);
+    if (!form.lazy_allowed()) continue;
+    for (const U128 x : edge_operands(n, random)) {
+      for (const U128 y : {U128(0), U128(1), n - U128(1), n, 2 * n - U128(1), 4 * n - U128(1)}) {
+        const Mod<4, U128> xs{x * U128(3)};
+        const Mod<2, U128> v = form.mul_lazy(xs, Mod<4, U128>{y});
+        ASSERT_LT(v.v, n * U128(2)) << oracle::decimal_128(n);
+        ASSERT_TRUE(stands_for_product_128(v.v % n, (x * U128(3)) % n, y % n, n))
+            << oracle::decimal_128(n) << ": " << oracle::decimal_128(x);
+      }
     }
   }
 }

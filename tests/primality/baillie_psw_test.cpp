@@ -87,5 +87,36 @@ TEST(IsPrimeWide, UniformSampleAgreesWithTheOracle) {
   }
 }
 
+// Two words: primes and composites above 2^64 against the oracle's own
+// test, squares and Carmichael numbers among them; and with the Lucas
+// parameter searched only up to 3, so that most take the fallback of
+// strong tests to twelve bases on two words.
+TEST(IsProbablePrime128, AgreesWithTheOracleAndInTheFallback) {
+  std::mt19937_64 random(128);
+  std::vector<U128> values = {
+      oracle::number_128("18446744073709551629"),                     // 2^64 + 13
+      (U128(1) << 127) - U128(1),                                     // prime
+      oracle::number_128("340282366920938463463374607431768211297"),  // the last below 2^128
+      oracle::number_128("11965790734101763924249"),  // Carmichael: 12587227 x 25174453 x 37761679
+      (U128(1) << 67) - U128(1),                      // a base-2 strong pseudoprime
+      U128_MAX,
+  };
+  for (int i = 0; i < 20; ++i) {
+    const int bits = 33 + static_cast<int>(random() % 31);
+    const U128 p = oracle::random_prime_128(random, bits);
+    const U128 q = oracle::random_prime_128(random, 65 + static_cast<int>(random() % (63 - bits + 1)));
+    values.insert(values.end(), {p, q, p * q, p * p});
+  }
+  for (int i = 0; i < 200; ++i) values.push_back(U128(random() | 1, random() | 1));
+  int primes = 0;
+  for (const U128 n : values) {
+    const bool prime = oracle::is_prime_128(n);
+    primes += prime ? 1 : 0;
+    EXPECT_EQ(is_probable_prime_128(n), prime) << oracle::decimal_128(n);
+    EXPECT_EQ(is_probable_prime_128(n, 3), prime) << oracle::decimal_128(n);
+  }
+  EXPECT_GT(primes, 20);
+}
+
 }  // namespace
 }  // namespace lcm
