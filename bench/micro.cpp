@@ -406,6 +406,20 @@ void BM_sieve_128_semiprimes(benchmark::State& state) {
 }
 BENCHMARK(BM_sieve_128_semiprimes)->Unit(benchmark::kMillisecond);
 
+// The sieve alone on balanced semiprimes of the argument's bits, the sizes
+// where its table of parameters has rows: what its tunables are set by.
+void BM_sieve_semiprimes(benchmark::State& state) {
+  const int bits = static_cast<int>(state.range(0));
+  const std::vector<U128> values = values_128(8, 80 + static_cast<std::uint64_t>(bits), bits / 2,
+                                              bits / 2, bits - bits / 2);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(siqs_factor(values[i]));
+    i = (i + 1) % values.size();
+  }
+}
+BENCHMARK(BM_sieve_semiprimes)->Arg(80)->Arg(96)->Arg(112)->Arg(128)->Unit(benchmark::kMillisecond);
+
 // The decimal form of the LCM of as many numbers as the argument, drawn
 // uniformly below 2^64 (10,000 make about 150,000 digits), its factorisation
 // made beforehand. Twice the numbers should take about three times as long,
