@@ -77,10 +77,12 @@ set(CPACK_PACKAGE_NAME lcm)
 set(CPACK_PACKAGE_VENDOR "The lcm developers")
 set(CPACK_PACKAGE_CONTACT "${LCM_DEBIAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "least common multiple of pairs of natural numbers")
+    "least common multiple of natural numbers, exact, with proven primes")
 set(CPACK_PACKAGE_DESCRIPTION
-    "lcm reads pairs of whole numbers, one pair per line, and answers each with
-its least common multiple, as a number or as a product of prime powers.")
+    "lcm answers the least common multiple of lists of whole numbers, each up to
+2^128 - 1, given as arguments or read from standard input, exactly: as a
+number or as a product of prime powers, each prime proven. Without
+arguments it holds a dialogue that takes pairs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
