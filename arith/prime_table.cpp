@@ -11,7 +11,7 @@
 namespace lcm {
 
 void build_prime_table(PrimeTable& table) {
-  // By a sieve of the odd numbers up to INPUT_LIMIT: 36 us, where dividing
+  // By a sieve of the odd numbers up to INPUT_LIMIT: 36 us (AMD EPYC), where dividing
   // each candidate by the primes up to its root took 560, half of the
   // program's start.
   const SmallPrimes<INPUT_LIMIT + 1> small;

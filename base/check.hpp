@@ -30,8 +30,8 @@ namespace lcm {
 
 // For the smallest operations of hot loops, which carry checks: inlined in
 // every build that LCM_FORCE_INLINE allows, as the checks would otherwise
-// keep the compiler from it (the checked fuzz build of the 64-bit
-// factorisation ran 40% slower for it; the release build's 128-bit
+// keep the compiler from it (on an AMD EPYC, the checked fuzz build of
+// the 64-bit factorisation ran 40% slower for it; the release build's 128-bit
 // factorisation, whose products of two words the compiler did not always
 // inline, 8 to 10% slower).
 #if LCM_FORCE_INLINE && defined(__has_cpp_attribute)

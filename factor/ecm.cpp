@@ -355,7 +355,7 @@ bool normalize(const Form& form, typename Form::Residue r2, std::array<Points<Fo
 // With many pairs to a point (the larger bounds), every point's Z is first
 // brought to 1, three products a point and one inversion, and a pair costs
 // one product, X_R - X_D into the running product (64-bit semiprimes 10%
-// faster). With few, or when a Z shares a factor with n (then the product
+// faster, AMD EPYC). With few, or when a Z shares a factor with n (then the product
 // begins with each curve's Zs), the value is formed as
 // (X_R - X_D)(Z_R + Z_D) - X_R Z_R + X_D Z_D, with X Z of each point formed
 // once: two products a pair.
@@ -520,7 +520,7 @@ std::uint64_t ecm_factor(std::uint64_t n, unsigned batches) {
   LCM_EXPECT(n % 2 == 1 && n > (std::uint64_t{1} << 31), "the curves split odd n above 2^31");
   const Montgomery64 form(n);
   // Below 2^60 without reductions (uniform 64-bit numbers' curves 19%
-  // faster); above, each result reduced.
+  // faster, AMD EPYC); above, each result reduced.
   if (form.lazy_allowed()) return run_plan(Lazy(form), batches);
   return run_plan(Reduced{form}, batches);
 }

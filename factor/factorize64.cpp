@@ -156,7 +156,7 @@ std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
       }
       if (lanes && left < LANES_BELOW) {
         // Straight to the next group that divides (uniform 40-bit numbers
-        // 12% faster than a test of each group by products).
+        // 12% faster than a test of each group by products, AMD EPYC).
         group = first_trial_hit(tables.way, left, group);
         if (group == TRIAL_PRIMES.size()) break;
       } else if (group == PRODUCT_PLACES) {

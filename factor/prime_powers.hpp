@@ -17,7 +17,7 @@ inline constexpr auto BY_PRIME = [](const auto& a, const auto& b) { return a.pri
 // Puts powers in order of prime: nothing to do for one ascending run; for
 // two short ones (a pair's factorisations), each power of the second moved
 // back into place, which needs no room beside them (a merge into an array
-// of powers first zeroed that array, 2% of a uniform 40-bit pair's time);
+// of powers first zeroed that array, 2% of a uniform 40-bit pair's time on an AMD EPYC);
 // a sort for anything else.
 template <typename Power>
 void order_by_prime(std::span<Power> powers) {

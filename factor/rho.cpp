@@ -14,7 +14,7 @@ namespace {
 // The differences are multiplied together in the Montgomery form and their
 // gcd with n taken once per batch of steps (RHO_FIRST_GCD,
 // RHO_SMALLEST_BATCH). In the lazy view (uniform 40-bit numbers 19% faster than
-// reduced) a step is a product and an addition, x^2 below 2n plus c below
+// reduced, AMD EPYC) a step is a product and an addition, x^2 below 2n plus c below
 // n, and a difference of two such is offset by 3n: the types carry both.
 // Each walk ends: its rounds double up to longest_walk, and each round
 // takes its length in steps.

@@ -52,7 +52,7 @@ constexpr U128 word_gcd(U128 a, U128 b) { return gcd128(a, b); }
 // Returns: a - b and, where it borrowed, all ones (else 0), without a
 // branch: the compiler branches on comparisons of two-word numbers, which
 // random residues mispredict half the time (the curves on 128-bit numbers
-// 30% faster without). The borrow out of the high word is its top bit of
+// 30% faster without, AMD EPYC). The borrow out of the high word is its top bit of
 // (~a & b) | (~(a ^ b) & (a - b)).
 struct Borrowed {
   U128 value;
@@ -116,7 +116,7 @@ class Montgomery {
   // Returns: whether every one of conditions holds, tested at once rather
   // than one by one: the checks of every operation's operands, so that
   // each costs the checked builds one branch (the checked fuzz build of
-  // the 64-bit factorisation 4% faster than with a branch for each).
+  // the 64-bit factorisation 4% faster than with a branch for each, AMD EPYC).
   template <typename... Conditions>
   static constexpr bool all_of(Conditions... conditions) {
     return (static_cast<unsigned>(conditions) & ...) != 0;
@@ -156,7 +156,7 @@ class Montgomery {
     LCM_EXPECT(all_of(holds(x), holds(y), t.high < n_), "a product's operands multiply to below n R");
     // With t = x y and m = t n^-1 mod R, t - m n is a multiple of R whose
     // high word is high(t) - high(m n), in (-n, n); n is added back by a
-    // mask, not a branch (64-bit semiprimes 11% faster than the branch the
+    // mask, not a branch (64-bit semiprimes 11% faster, AMD EPYC, than the branch the
     // compiler chose).
     const Word mn_high = high_product(t.low * inverse_, n_);
     return {t.high - mn_high + (n_ & (Word(0) - Word(t.high < mn_high ? 1U : 0U)))};
@@ -165,7 +165,7 @@ class Montgomery {
   // x y / R in [0, 2n) for two words, a word of x at a time (Montgomery's
   // interleaved reduction, one word of R each step): eight products of
   // words where reducing the full 256-bit product at once takes eleven (the
-  // curves on 128-bit numbers 20% faster). Below 2n takes 129 bits: carry
+  // curves on 128-bit numbers 20% faster, AMD EPYC). Below 2n takes 129 bits: carry
   // holds the top one.
   // Invariant: after each step the value (carry high low) is below y + n,
   // which needs at most 129 bits; after both, below (x y + (R - 1) n) / R,

@@ -9,7 +9,7 @@
 // with these parameters over that list and none passes it ("Pseudoprime
 // statistics, tables, and data", 2013, 2020). The extra strong test, with
 // Q = 1, costs two products a bit where the strong test with Selfridge's
-// parameters cost three to five (64-bit primes 20% faster).
+// parameters cost three to five (64-bit primes 20% faster, AMD EPYC).
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -147,7 +147,7 @@ struct LucasChain {
 
   // The reduced view's difference by a mask, not a branch: its direction
   // is as good as random, and where the compiler branched the Lucas steps
-  // made 64-bit primes 16% slower.
+  // made 64-bit primes 16% slower (AMD EPYC).
   static Term subtract(const View& view, typename View::template Value<2> x, Residue y) {
     if constexpr (std::is_same_v<View, ReducedView<Word>>) {
       return view.m.sub_masked(x, y);
@@ -182,7 +182,7 @@ bool ends_extra_strong(const Montgomery<Word>& form, Mod<1, Word> p, Mod<1, Word
 // the odd part of n + 1. Each starts from exponent 0, which leading zero
 // bits leave as it is. The power doubles, not multiplies, where its bit is
 // set. In the lazy view (n below R / 16) no product is reduced until the
-// end (40-bit and 56-bit primes 26% faster).
+// end (40-bit and 56-bit primes 26% faster, AMD EPYC).
 template <typename Word>
 struct Chains {
   Mod<1, Word> power;
