@@ -23,12 +23,17 @@ and the products of two 64-bit primes against factor's time for one number
 of the p48 class.
 
 Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
+import functools
 import math
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+
+# Each line as soon as it is known, also into a pipe or a file: the 128-bit
+# workloads take GNU factor minutes.
+print = functools.partial(print, flush=True)  # noqa: A001
 
 VARIANTS = [("lcm", []), ("lcm --number", ["--number"]), ("lcm --batch", ["--batch"]),
             ("lcm --batch --number", ["--batch", "--number"])]

@@ -24,8 +24,8 @@ and the 128-bit workloads, as lines "x,1" and one number a line:
                   .numbers: GNU factor takes many minutes on each)
 
 Usage: generate.py DIR [PAIRS]   (PAIRS for narrow and uniform31; primes get a
-fifth; the 64-bit workloads keep their counts times PAIRS / 1,000,000, the
-128-bit ones theirs whatever PAIRS)"""
+fifth; the 64-bit and 128-bit workloads keep their counts times
+PAIRS / 1,000,000, at least one number each)"""
 import os
 import random
 import sys
@@ -74,6 +74,7 @@ def main():
                           prime_in(draw128, 2**63, 2**64 - 1)),
     }
     for name, (count, draw_one) in classes_128.items():
+        count = max(1, int(count * scale))
         write_singles(directory, name, [draw_one() for _ in range(count)],
                       numbers=name != "semiprimes128")
 
