@@ -3,7 +3,8 @@
 # Unpacks a download archive into an empty folder and runs the end-to-end
 # tests of PRESET's build against the program unpacked there, so that what a
 # person downloads is what was tested. The build is configured back to its
-# own program afterwards.
+# own program afterwards. LCM_JOBS, if set, is the number of tests run at
+# once.
 #
 #   tools/test-archive.sh PRESET ARCHIVE    (ARCHIVE: .zip or .tar.gz)
 set -euo pipefail
@@ -27,4 +28,4 @@ program=$unpacked/$top/lcm
 chmod +x "$program"  # a zip unpacked by Python keeps no modes
 echo "end-to-end tests of $program, unpacked from $(basename "$archive")"
 cmake --preset "$preset" -DLCM_TEST_PROGRAM="$program" >/dev/null
-ctest --preset "$preset" -L e2e
+ctest --preset "$preset" -L e2e ${LCM_JOBS:+-j "$LCM_JOBS"}
