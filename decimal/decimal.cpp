@@ -18,11 +18,15 @@
 namespace lcm {
 namespace {
 
-// Tunables, with the measurement behind each (AMD EPYC).
+// Tunables, with the measurement behind each.
 //
 // Up to LEAF_FACTORS factors are multiplied one after another into one
 // number, which needs one allocation where a tree of products needs one a
-// product: the tree starts above them.
+// product: the tree starts above them. On an Intel Xeon (Sapphire Rapids
+// class), BM_decimal_of_a_list_lcm/10000 (ms) and BM_decimal_of_digits for
+// 10^3, 10^4 and 10^6 digits (us), medians of 5: 16 factors 6.02 / 6.57 /
+// 208 / 45730; 4: 6.04 / 6.73 / 204 / 46130; 8: 6.00 / 6.47 / 224 / 50720;
+// 32: 6.11 / 7.47 / 211 / 47770; 64: 6.72 / 9.83 / 226 / 51590.
 constexpr std::size_t LEAF_FACTORS = 16;
 
 // A prime power's exponent: below 128, as a list's are.

@@ -23,6 +23,15 @@
 namespace lcm {
 namespace {
 
+// Tunables: the roots of unity are formed by CHAINS chains of products side
+// by side, each CHAINS steps at a time, so that they do not wait on one
+// another (on an Intel Xeon, Sapphire Rapids class, BM_decimal_of_digits
+// for 10^5 and 10^6 digits, us, medians of 5: 4 chains 3393 / 45080, 1
+// chain 3597 / 48330, 8 chains 3328 / 44180). The three primes and the
+// longest transform are fixed by the arithmetic (FIELDS, LONGEST_TRANSFORM
+// in limbs.hpp).
+constexpr std::size_t CHAINS = 4;
+
 // A prime of the transforms, p = c 2^23 + 1 < 2^30, with a root of unity of
 // order 2^23, and its Montgomery arithmetic with R = 2^32. Below 2^30, a
 // value below 4p times one below p stays below p R, which mul needs.
@@ -374,9 +383,7 @@ void fill_roots(Buffer<std::uint32_t>& roots, std::size_t n, const Montgomery32&
   roots.resize_for_overwrite(n);
   const std::size_t half = n / 2;
   const std::uint64_t step = power_mod(root, (std::uint64_t{1} << LOG_LONGEST) / n, field.p);
-  // Four chains of products side by side, each CHAINS steps at a time, so
-  // that they do not wait on one another.
-  constexpr std::size_t CHAINS = 4;
+  // CHAINS chains of products side by side.
   const std::size_t first = std::min(half, CHAINS);
   for (std::size_t j = 0; j < first; ++j) roots[half + j] = field.to_form(power_mod(step, j, field.p));
   const std::uint32_t stride = field.to_form(power_mod(step, CHAINS, field.p));

@@ -26,7 +26,11 @@ struct CurvePlan {
 
 // Curves run side by side, CURVE_LANES at a time: each step of one curve
 // waits on the product before it, so independent curves keep the
-// multiplier busy.
+// multiplier busy. On an Intel Xeon (Sapphire Rapids class), medians of 5
+// of BM_factorize_wide_uniform64 and _semiprimes (ns), BM_factorize_128_p48
+// and BM_curves_128_p40 (ms): 2 lanes 5429 / 46930 / 13.4 / 2.18; 3 lanes
+// 5871 / 47400 / 15.5 / 2.33; 4 lanes 6075 / 50480 / 15.3 / 2.39 (more
+// points to keep than registers).
 inline constexpr std::size_t CURVE_LANES = 2;
 
 // One word: two cheap curves first, which find the factors below about 2^20

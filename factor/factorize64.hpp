@@ -30,7 +30,11 @@ static_assert(REDUCED_FROM == Montgomery64::LAZY_BELOW, "the lazy regime is the 
 // there: from 2^60 it is prime about one time in eleven, and its test costs
 // little beside the curves that a composite then needs; a prime skips the
 // rest of trial division, and a composite that the rest leaves whole is not
-// tested again (64-bit primes 22% faster, uniform 64-bit numbers 1% slower).
+// tested again (64-bit primes 22% faster, uniform 64-bit numbers 1% slower,
+// AMD EPYC). On an Intel Xeon (Sapphire Rapids class), BM_factorize_wide_
+// uniform64, _semiprimes, _primes64 and _uniform40 (ns, medians of 5) from
+// 2^60: 5504 / 47320 / 558 / 563; from 2^56: 5452 / 46980 / 564 / 567; from
+// 2^62: 5288 / 45900 / 549 / 563: within the noise.
 inline constexpr std::size_t EARLY_GROUPS = 2;
 inline constexpr std::uint64_t EARLY_FROM = std::uint64_t{1} << 60;
 

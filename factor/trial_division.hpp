@@ -26,15 +26,25 @@
 namespace lcm {
 
 // ---------------------------------------------------------------------------
-// Tunables, with the measurement behind each (AMD EPYC unless said).
+// Tunables, with the measurement behind each. "Here": the micro-benchmarks
+// BM_factorize_wide_uniform64, _semiprimes, _primes64 and _uniform40
+// (nanoseconds a number, medians of 5) with the value changed, on an Intel
+// Xeon (Sapphire Rapids class), the kept value first.
 //
 // TRIAL_BOUND: one word is divided by the odd primes below it by products
 //   before a composite is split; a number split has no factor below it.
+//   Here 2048: 5712 / 49330 / 585 / 596; 512: 5519 / 46280 / 560 / 582;
+//   1024: 5778 / 47980 / 566 / 583; 4096: 5598 / 47660 / 564 / 563; 8192:
+//   5648 / 47780 / 571 / 572: flat within the noise (about 5%), as on the
+//   AMD EPYC where it was set.
 // LANE_BOUND: below 2^40, in lanes, on to the primes below it (uniform
-//   40-bit numbers 2.5% faster than stopping at TRIAL_BOUND). Two words
-//   are divided by all the primes below it, until what is left fits a
-//   word, where the one-word division goes on faster.
-// TRIAL_GROUP: primes tested a branch.
+//   40-bit numbers 2.5% faster than stopping at TRIAL_BOUND, AMD EPYC). Two
+//   words are divided by all the primes below it, until what is left fits
+//   a word, where the one-word division goes on faster.
+// TRIAL_GROUP: primes tested a branch, eight 64-bit products in flight.
+//   Here 8: 5735 / 50360 / 670 / 623; 4: 5488 / 52570 / 570 / 597; 16:
+//   5523 / 48440 / 602 / 720 (uniform 40-bit numbers, which leave the
+//   groups for the lanes early, pay for a longer group).
 inline constexpr std::uint64_t TRIAL_BOUND = 2048;
 inline constexpr std::uint32_t LANE_BOUND = 8192;
 inline constexpr std::size_t TRIAL_GROUP = 8;
