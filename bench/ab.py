@@ -18,7 +18,7 @@ import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare import timed  # noqa: E402  (the same CPU-time measure as compare.py)
+from compare import input_of, timed  # noqa: E402  (the same measure as compare.py)
 
 PATHS = [(name, form) for name in ("narrow", "uniform31", "primes")
          for form in ([], ["--number"], ["--batch"], ["--batch", "--number"])]
@@ -40,9 +40,10 @@ def main():
             if not os.path.exists(pairs):
                 continue
             old_times, new_times = [], []
+            given = input_of(form, pairs)
             for _ in range(rounds):
-                old_times.append(timed([old] + form, pairs, sink))
-                new_times.append(timed([new] + form, pairs, sink))
+                old_times.append(timed([old] + form, given, sink))
+                new_times.append(timed([new] + form, given, sink))
             ratio = statistics.median(n / o for n, o in zip(new_times, old_times))
             print(f"{name + ' ' + ' '.join(form):<36} old {statistics.median(old_times):8.4f} s"
                   f"  new {statistics.median(new_times):8.4f} s  new / old {ratio:.3f}",

@@ -40,6 +40,16 @@ VARIANTS = [("lcm", []), ("lcm --number", ["--number"]), ("lcm --batch", ["--bat
 PIPED = ("lcm", "lcm --batch")
 
 
+def batch_input(pairs_path):
+    """The input of --batch for the workload pairs_path: its pairs without
+    the dialogue's 0,0, which --batch refuses as any zero."""
+    return pairs_path[:-len(".pairs")] + ".lines"
+
+
+def input_of(command, pairs_path):
+    return batch_input(pairs_path) if "--batch" in command else pairs_path
+
+
 def timed(command, stdin_path, stdout=None):
     """Runs command, its output to stdout or, when that is None, to a pipe
     drained here in 64 KB reads; returns its CPU seconds (user and system).
@@ -86,7 +96,7 @@ def check(lcm, arguments, pairs_path):
     which names its pair. Returns the number of pairs checked."""
     with open(pairs_path) as f:
         pairs = [tuple(map(int, line.split(","))) for line in f][:-1]
-    with open(pairs_path, "rb") as given:
+    with open(input_of(arguments, pairs_path), "rb") as given:
         lines = subprocess.run([lcm] + arguments, stdin=given, capture_output=True,
                                check=True).stdout.decode().split("\n")
     if "--batch" in arguments:
@@ -130,10 +140,11 @@ def compare_64_bit(lcm, directory, rounds, others):
             to_main = {other: [] for other in others}
             for _ in range(rounds):
                 factor_times.append(timed(["factor"], numbers, sink))
-                lcm_times.append(timed([lcm] + arguments, pairs, sink))
+                lcm_times.append(timed([lcm] + arguments, input_of(arguments, pairs), sink))
                 for other in others:
-                    to_main[other].append(timed([other] + arguments, pairs, sink) / lcm_times[-1])
-            peak = peak_memory([lcm] + arguments, pairs)
+                    seconds = timed([other] + arguments, input_of(arguments, pairs), sink)
+                    to_main[other].append(seconds / lcm_times[-1])
+            peak = peak_memory([lcm] + arguments, input_of(arguments, pairs))
             ratios = [a / b for a, b in zip(lcm_times, factor_times)]
             factor = statistics.median(factor_times)
             seconds = statistics.median(lcm_times)
@@ -164,8 +175,8 @@ def compare_128_bit(lcm, directory):
                 continue
             checked = check(lcm, arguments, pairs)
             factor = timed(["factor"], numbers, sink)
-            seconds = timed([lcm] + arguments, pairs, sink)
-            peak = peak_memory([lcm] + arguments, pairs)
+            seconds = timed([lcm] + arguments, input_of(arguments, pairs), sink)
+            peak = peak_memory([lcm] + arguments, input_of(arguments, pairs))
             per_number[name] = factor / checked
             print(f"{name}: {checked} numbers checked; one run; factor {factor:.3f} s "
                   f"({factor / checked * 1e3:.1f} ms a number); lcm --batch --factors "
@@ -174,8 +185,8 @@ def compare_128_bit(lcm, directory):
         pairs = os.path.join(directory, "semiprimes128.pairs")
         if os.path.exists(pairs) and "p48" in per_number:
             checked = check(lcm, arguments, pairs)
-            seconds = timed([lcm] + arguments, pairs, sink)
-            peak = peak_memory([lcm] + arguments, pairs)
+            seconds = timed([lcm] + arguments, input_of(arguments, pairs), sink)
+            peak = peak_memory([lcm] + arguments, input_of(arguments, pairs))
             print(f"semiprimes128: {checked} numbers checked; lcm --batch --factors "
                   f"{seconds / checked * 1e3:.2f} ms a number, ratio to factor's time for one "
                   f"number of p48 {seconds / checked / per_number['p48']:.4f}; peak memory "
@@ -206,9 +217,9 @@ def main():
                 factor_seconds = timed(["factor"], numbers, sink)
                 factor_times.append(factor_seconds)
                 for label, arguments in VARIANTS:
-                    times[label].append(timed([lcm] + arguments, pairs, sink))
+                    times[label].append(timed([lcm] + arguments, input_of(arguments, pairs), sink))
                     if label in piped:
-                        piped[label].append(timed([lcm] + arguments, pairs))
+                        piped[label].append(timed([lcm] + arguments, input_of(arguments, pairs)))
                 # Other builds in the same round, each against this round's
                 # factor and this round's run of the first build: the
                 # machine's speed drifts from round to round.
@@ -216,7 +227,7 @@ def main():
                     seconds = timed([other], pairs, sink)
                     other_ratios[other].append(seconds / factor_seconds)
                     to_main[other].append(seconds / times["lcm"][-1])
-        peak = max(peak_memory([lcm] + arguments, pairs) for _, arguments in VARIANTS)
+        peak = max(peak_memory([lcm] + arguments, input_of(arguments, pairs)) for _, arguments in VARIANTS)
         factor = statistics.median(factor_times)
         print(f"{name}: {checked[0]} pairs checked in each form; medians of {rounds} rounds; "
               f"factor {factor:.3f} s; lcm peak memory {peak / 1024:.2f} MB")

@@ -5,6 +5,8 @@
   narrow.pairs    1,000,000 pairs drawn uniformly from 1 to 46340, then 0,0
   uniform31.pairs 1,000,000 pairs drawn uniformly from 1 to 2147483647, then 0,0
   primes.pairs    200,000 pairs of primes drawn uniformly from 2^30 to 2^31, then 0,0
+  W.lines         the same pairs without the 0,0 (for --batch, where 0,0 is
+                  refused as any zero and only the end of input ends it)
   W.numbers       the same numbers as W.pairs, one per line (for factor)
 
 and the 64-bit workloads, as pairs (their numbers taken two at a time) and
@@ -117,20 +119,26 @@ def is_prime(n):
 
 
 def write_singles(directory, name, values, numbers=True):
-    """Writes each number as the line "x,1", ended by 0,0, and (with
-    numbers) one per line."""
+    """Writes each number as the line "x,1", ended by 0,0, the same lines
+    alone, and (with numbers) one per line."""
+    lines = "".join(f"{n},1\n" for n in values)
     with open(os.path.join(directory, name + ".pairs"), "w") as out:
-        out.write("".join(f"{n},1\n" for n in values) + "0,0\n")
+        out.write(lines + "0,0\n")
+    with open(os.path.join(directory, name + ".lines"), "w") as out:
+        out.write(lines)
     if numbers:
         with open(os.path.join(directory, name + ".numbers"), "w") as out:
             out.write("\n".join(map(str, values)) + "\n")
 
 
 def write(directory, name, numbers):
-    """Writes the numbers as pairs, ended by 0,0, and one per line."""
-    pairs = [f"{numbers[i]},{numbers[i + 1]}\n" for i in range(0, len(numbers), 2)]
+    """Writes the numbers as pairs, ended by 0,0, the same pairs alone, and
+    the numbers one per line."""
+    pairs = "".join(f"{numbers[i]},{numbers[i + 1]}\n" for i in range(0, len(numbers), 2))
     with open(os.path.join(directory, name + ".pairs"), "w") as out:
-        out.write("".join(pairs) + "0,0\n")
+        out.write(pairs + "0,0\n")
+    with open(os.path.join(directory, name + ".lines"), "w") as out:
+        out.write(pairs)
     with open(os.path.join(directory, name + ".numbers"), "w") as out:
         out.write("\n".join(map(str, numbers)) + "\n")
 

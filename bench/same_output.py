@@ -4,11 +4,15 @@
 standard error and exit status, byte for byte, on every workload that
 generate.py wrote, in every form and mode that applies to it:
 
-  31-bit pairs (narrow, uniform31, primes): the dialogue and --batch, each
-    plain, with --number and with --factors
+  31-bit pairs (narrow, uniform31, primes): the dialogue plain, with
+    --number and with --factors; --batch with --number and with --factors
   64-bit and 128-bit classes: --batch with --factors, --number and
     --explain, the pairs as they are and their numbers joined into lists
     of seven
+
+--batch reads each workload's lines without the dialogue's 0,0, and
+without --number or --factors is not compared: since 2.0 it writes the
+number where 1.x let a 32-bit guard choose.
 
 For a change that must leave every answer as it was (a new layout of the
 code, a faster method). The runs go in parallel, one a core.
@@ -37,7 +41,7 @@ def outcome(lcm, arguments, input_path):
 def lists_of_seven(pairs_path, scratch):
     """The workload's numbers, seven a line, as a file in scratch."""
     with open(pairs_path) as pairs:
-        numbers = [n for line in pairs for n in line.strip().split(",") if n and n != "0"]
+        numbers = [n for line in pairs for n in line.strip().split(",") if n]
     path = os.path.join(scratch, os.path.basename(pairs_path) + ".lists")
     with open(path, "w") as lists:
         for i in range(0, len(numbers), 7):
@@ -53,11 +57,12 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name in SMALL:
             path = os.path.join(directory, name + ".pairs")
-            for mode in ([], ["--batch"]):
-                for form in ([], ["--number"], ["--factors"]):
-                    jobs.append((name, mode + form, path))
+            for form in ([], ["--number"], ["--factors"]):
+                jobs.append((name, form, path))
+            for form in (["--number"], ["--factors"]):
+                jobs.append((name, ["--batch"] + form, os.path.join(directory, name + ".lines")))
         for name in LARGE:
-            path = os.path.join(directory, name + ".pairs")
+            path = os.path.join(directory, name + ".lines")
             for source in (path, lists_of_seven(path, scratch)):
                 for form in (["--factors"], ["--number"], ["--explain"]):
                     jobs.append((os.path.basename(source), ["--batch"] + form, source))

@@ -13,7 +13,7 @@ bool is_option(std::string_view arg) {
 }
 
 // What an option does to the command line being read.
-enum class Effect { help, version, batch, number, factors, explain };
+enum class Effect { help, version, batch, number, factors, explain, terse };
 
 struct Option {
   char short_name;  // 0: none
@@ -21,10 +21,11 @@ struct Option {
   Effect effect;
 };
 
-constexpr std::array<Option, 6> OPTIONS = {{
+constexpr std::array<Option, 7> OPTIONS = {{
     {'b', "batch", Effect::batch},
     {'n', "number", Effect::number},
     {'f', "factors", Effect::factors},
+    {'t', "terse", Effect::terse},
     {'e', "explain", Effect::explain},
     {'h', "help", Effect::help},
     {0, "version", Effect::version},
@@ -83,6 +84,9 @@ bool apply(CommandLine& command, Effect effect) {
     case Effect::explain:
       command.explain = true;
       return true;
+    case Effect::terse:
+      command.terse = true;
+      return true;
   }
   return true;
 }
@@ -138,29 +142,29 @@ std::size_t next_operand(const Operands& operands, std::size_t from) {
 }
 
 CommandLine parse_command_line(std::span<const char* const> args) {
-  CommandLine command{Action::dialogue, AnswerForm::guarded, false, {args, args.size()},
+  CommandLine command{Action::dialogue, AnswerForm::guarded, false, false, {args, args.size()},
                       UsageProblem::none, {}};
-  bool pairs = false;
+  bool operands = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--") {
       command.operands.end_of_options = i;
-      pairs = pairs || i + 1 < args.size();  // everything after it is a pair
+      operands = operands || i + 1 < args.size();  // everything after it is an operand
       break;
     }
     if (!is_option(arg)) {
-      pairs = true;
+      operands = true;
     } else if (!read_option(command, arg)) {
       return command;
     }
   }
-  if (pairs && command.action == Action::batch) {
-    fault(command, UsageProblem::batch_with_lists, "--batch");
-  } else if (pairs) {
-    command.action = Action::arguments;
-  } else if (command.explain && command.action == Action::dialogue) {
+  if (operands && command.action != Action::batch) command.action = Action::arguments;
+  if (command.action == Action::dialogue && (command.explain || command.terse)) {
     // The dialogue's answers stay as they are.
-    fault(command, UsageProblem::explain_alone, "--explain");
+    fault(command, UsageProblem::needs_lists, command.explain ? "--explain" : "--terse");
+  } else if (command.explain && command.terse) {
+    // The work shown, or the answer alone: not both.
+    fault(command, UsageProblem::terse_with_explain, "--terse");
   }
   return command;
 }

@@ -16,7 +16,7 @@ namespace lcm {
 enum class Action {
   dialogue,     // no lists as arguments: the dialogue on the standard streams
   arguments,    // answer the lists given as arguments
-  batch,        // --batch: answers for the lists on standard input
+  batch,        // --batch: answers for the lists of the FILE operands or standard input
   help,         // --help
   version,      // --version
   usage_error,  // a wrong option or combination; see CommandLine::problem
@@ -28,14 +28,15 @@ enum class UsageProblem {
   unrecognized_option,  // "--bogus": culprit is the whole argument
   invalid_option,       // "-Z": culprit is the option's one character
   takes_no_argument,    // "--batch=yes": culprit is "--batch"
-  batch_with_lists,     // --batch and lists as arguments together
-  explain_alone,        // --explain with neither lists nor --batch
+  needs_lists,          // --explain or --terse (the culprit) with neither lists nor --batch
+  terse_with_explain,   // --terse and --explain together
 };
 
-// The lists given as arguments: every argument after the program's name
-// that is not an option, in order. An argument is an option when it comes
-// before "--" and starts with "-" followed by anything but a digit; so
-// "-4,6" is a list (refused later for its sign), and so is "-".
+// The operands: every argument after the program's name that is not an
+// option, in order: lists, or with --batch the files to read. An argument
+// is an option when it comes before "--" and starts with "-" followed by
+// anything but a digit; so "-4,6" is a list (refused later for its sign),
+// and so is "-" (with --batch, standard input).
 struct Operands {
   std::span<const char* const> args;  // all arguments, options among them
   std::size_t end_of_options;         // index of the first "--", or args.size()
@@ -49,6 +50,7 @@ struct CommandLine {
   Action action;
   AnswerForm form;  // the last of --number and --factors given, else guarded
   bool explain;     // --explain: show the work behind each answer
+  bool terse;       // --terse: only the answer, without "LCM(...)="
   Operands operands;
   UsageProblem problem;
   std::string_view culprit;  // the option at fault, as UsageProblem says

@@ -20,9 +20,8 @@ void put_number(Writer& out, U128 value) {
   commit(out, value.fits_word() ? write_decimal(at, value.low) : write_decimal_128(at, value));
 }
 
-ListVerdict judge_list(const ListRead& read, bool zeros_end) {
-  if (read.status != ListStatus::list) return ListVerdict::not_a_pair;
-  if (zeros_end && read.count == 2 && read.all_zero) return ListVerdict::end;
+ListVerdict judge_list(const ListRead& read) {
+  if (read.status != ListStatus::list) return ListVerdict::not_a_list;
   if (read.not_positive) return ListVerdict::not_positive;
   if (read.too_large) return ListVerdict::too_large;
   if (read.count > LIST_CAP) return ListVerdict::too_long;
@@ -38,7 +37,7 @@ std::string_view list_refusal_text(ListVerdict verdict) {
     case ListVerdict::too_long:
       return TOO_LONG;
     default:
-      return NOT_A_PAIR;
+      return NOT_A_LIST;
   }
 }
 
@@ -95,7 +94,7 @@ template <typename Each>
 void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
                 ListWork& work, Each each) {
   work.lcm.clear();
-  if (work.progress != nullptr) work.progress->start(numbers.size());
+  if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const U128 number = numbers[i];
     if (work.progress != nullptr) work.progress->at(i + 1, !number.fits_word());
@@ -105,27 +104,79 @@ void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
     work.lcm.append(powers);
   }
   reduce_to_lcm(work.lcm);
+  if (work.progress != nullptr) work.progress->finish();
+}
+
+// Writes a pair's prime powers as the list's are written.
+void put_factor_list(Writer& out, const FactorList& factors) {
+  Buffer<PrimePower> powers;
+  for (std::size_t i = 0; factors.primes[i] != 0; ++i) {
+    powers.push_back({U128(static_cast<std::uint64_t>(factors.primes[i])),
+                      static_cast<std::uint32_t>(factors.exponents[i])});
+  }
+  put_powers(out, powers);
+}
+
+// Writes what the answer says, without naming its list: the number or the
+// prime powers.
+void put_bare_answer(Writer& out, const Answer& answer) {
+  if (answer.number != 0) {
+    char* const at = reserve(out, DECIMAL_ROOM);
+    commit(out, write_decimal(at, static_cast<std::uint64_t>(answer.number)));
+  } else {
+    put_factor_list(out, *answer.factors);
+  }
+  put(out, "\n");
 }
 
 }  // namespace
 
-void write_list_answer(Writer& out, const FactorTables& tables, AnswerForm form,
-                       std::span<const U128> numbers, ListWork& work) {
+void write_list_reply(Writer& out, const FactorTables& tables, const ListStyle& style,
+                      std::span<const U128> numbers, ListWork& work) {
+  if (style.explain) {
+    write_list_explanation(out, tables, numbers, work);
+    return;
+  }
   if (is_table_pair(numbers)) {
     const auto a = static_cast<std::int32_t>(numbers[0].low);
     const auto b = static_cast<std::int32_t>(numbers[1].low);
-    write_answer(out, Layout::line, a, b, decide_answer(tables, work.pair_result, form, a, b));
+    const Answer answer = decide_answer(tables, work.pair_result, style.form, a, b);
+    if (style.terse) {
+      put_bare_answer(out, answer);
+    } else {
+      write_answer(out, Layout::line, a, b, answer);
+    }
     return;
   }
   gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
-  put_list_name(out, numbers);
-  put(out, "=");
-  if (form == AnswerForm::number) {
-    put_decimal_of(out, work.lcm);
-  } else {
+  if (!style.terse) {
+    put_list_name(out, numbers);
+    put(out, "=");
+  }
+  if (style.form == AnswerForm::factors) {
     put_powers(out, work.lcm);
+  } else {
+    put_decimal_of(out, work.lcm);
   }
   put(out, "\n");
+}
+
+void write_pair_reply(Writer& out, const FactorTables& tables, const ListStyle& style,
+                      const PairRead& pair, ListWork& work) {
+  if (style.explain) {
+    work.pair_numbers.clear();
+    work.pair_numbers.push_back(U128(static_cast<std::uint64_t>(pair.first)));
+    work.pair_numbers.push_back(U128(static_cast<std::uint64_t>(pair.second)));
+    write_list_explanation(out, tables, work.pair_numbers, work);
+    return;
+  }
+  if (style.terse) {
+    const auto a = static_cast<std::int32_t>(pair.first);
+    const auto b = static_cast<std::int32_t>(pair.second);
+    put_bare_answer(out, decide_answer(tables, work.pair_result, style.form, a, b));
+    return;
+  }
+  answer_pair(out, tables, work.pair_result, style.form, Layout::line, pair);
 }
 
 void write_list_explanation(Writer& out, const FactorTables& tables,
@@ -144,15 +195,6 @@ void write_list_explanation(Writer& out, const FactorTables& tables,
   put(out, " = ");
   put_decimal_of(out, work.lcm);
   put(out, "\n");
-}
-
-void write_list_reply(Writer& out, const FactorTables& tables, const ListStyle& style,
-                      std::span<const U128> numbers, ListWork& work) {
-  if (style.explain) {
-    write_list_explanation(out, tables, numbers, work);
-  } else {
-    write_list_answer(out, tables, style.form, numbers, work);
-  }
 }
 
 }  // namespace lcm

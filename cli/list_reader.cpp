@@ -17,39 +17,25 @@ ListRead read_numbers(Reader& in, Buffer<U128>& numbers) {
     read.status = ListStatus::end;
     return read;
   }
-  read.all_zero = true;
   for (;;) {
     const NumberRead number = read_number(in);
     if (!number.ok) return read;
     const bool positive = !number.negative && number.magnitude != U128(0);
     read.not_positive |= !positive;
     read.too_large |= number.too_large && !number.negative;
-    read.all_zero &= number.magnitude == U128(0);
     if (numbers.size() < LIST_CAP) numbers.push_back(positive ? number.magnitude : U128(0));
     ++read.count;
     if (peek(in) != ',') break;
     advance(in);
     skip_space(in);
   }
-  if (read.count >= 2) read.status = ListStatus::list;
+  read.status = ListStatus::list;
   return read;
 }
 
 }  // namespace
 
 // A read that met a failure reports it, whatever it had read by then.
-
-ListRead read_list(Reader& in, Buffer<U128>& numbers) {
-  ListRead read = read_numbers(in, numbers);
-  if (read.status == ListStatus::list) {
-    if (const int byte = peek(in); byte != END_OF_INPUT) {
-      consume(in, byte);
-      return read;
-    }
-  }
-  if (failed(in)) read.status = ListStatus::failed;
-  return read;
-}
 
 ListRead read_only_list(Reader& in, Buffer<U128>& numbers) {
   ListRead read = read_numbers(in, numbers);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Reads a list "a,b,c,...": two or more whole numbers from 1 to 2^128 - 1
-// joined by commas, by the pair's rules: white space (line ends included)
-// before the first number and after each comma, an optional sign, digits of
-// any length, each comma right after its number, and one byte after the last
-// number discarded, whatever it is.
+// Reads a list given as an argument, "a,b,c,...": one or more whole numbers
+// from 1 to 2^128 - 1 joined by commas, by the pair's rules: white space
+// (line ends included) before the first number and after each comma, an
+// optional sign, digits of any length, each comma right after its number,
+// nothing after the last. What a list read is, for the arguments and for
+// --batch (batch_reader.hpp).
 #pragma once
 
 #include <cstddef>
@@ -18,15 +19,14 @@ namespace lcm {
 // The most numbers a list may hold. A list of this many 64-bit numbers is
 // answered in about 0.7 s when they are uniform, and in about 5 s when each
 // is a product of two 32-bit primes, the hardest kind (with -f, on the
-// machine of the 1.2.0 figures); of 128-bit numbers in about 6 minutes
+// AMD EPYC of the 1.2.0 figures); of 128-bit numbers in about 6 minutes
 // when uniform and two hours when each is a product of two 64-bit primes,
 // which is what the progress on a terminal is for.
 inline constexpr std::size_t LIST_CAP = 100000;
 
 enum class ListStatus {
-  list,       // two or more numbers read
-  malformed,  // the input does not fit (a single number among others); the
-              // offending byte is not consumed
+  list,       // one number or more read
+  malformed,  // the input does not fit
   end,        // the input ended before the first byte of a list
   failed,     // reading failed (see Reader::state) before the list was whole
 };
@@ -41,11 +41,7 @@ struct ListRead {
   std::size_t count = 0;       // numbers in the list, past the cap too
   bool not_positive = false;   // a number is 0 or negative
   bool too_large = false;      // a number is above 2^128 - 1
-  bool all_zero = false;       // every number is 0 (signs aside)
 };
-
-// Reads the next list from in, and drops the one byte after it.
-ListRead read_list(Reader& in, Buffer<U128>& numbers);
 
 // Reads a list that must make up the whole of in's input: nothing may
 // follow the last number, and empty input is malformed too.

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "arith/arith.hpp"
-#include "cli/arguments_and_batch.hpp"
+#include "cli/arguments.hpp"
+#include "cli/batch.hpp"
 #include "cli/command_line.hpp"
 #include "dialogue/dialogue.hpp"
+#include "dialogue/terminal.hpp"
 
 #ifndef LCM_VERSION
 #error "the build defines LCM_VERSION, the version of the release"
@@ -48,16 +50,16 @@ int report_usage(const CommandLine& command, ByteSink errors) {
       put(err, command.culprit);
       put(err, "' doesn't allow an argument");
       break;
-    case UsageProblem::batch_with_lists:
-      put(err, "lists as arguments cannot be combined with --batch");
-      break;
-    case UsageProblem::explain_alone:
+    case UsageProblem::needs_lists:
       // One line: the option and what it needs.
       put(err, "option '");
       put(err, command.culprit);
       put(err, "' needs lists as arguments or --batch\n");
       flush(err);
       return 2;
+    case UsageProblem::terse_with_explain:
+      put(err, "options '--terse' and '--explain' cannot be combined");
+      break;
     default:
       put(err, "unrecognized option '");
       put(err, command.culprit);
@@ -85,30 +87,45 @@ int report_outcome(RunOutcome outcome, ByteSink errors) {
 }
 
 
-int run_program(std::span<const char* const> args, ByteSource input, ByteSink output,
-                ByteSink errors, ProgressSink progress) {
+int run_program(std::span<const char* const> args, const ProgramStreams& streams) {
   const CommandLine command = parse_command_line(args);
   switch (command.action) {
     case Action::help:
-      return show(HELP, output, errors);
+      return show(HELP, streams.output, streams.errors);
     case Action::version:
-      return show(VERSION, output, errors);
+      return show(VERSION, streams.output, streams.errors);
     case Action::usage_error:
-      return report_usage(command, errors);
-    case Action::dialogue:
-      return report_outcome(run_dialogue(command.form, input, output), errors);
+      return report_usage(command, streams.errors);
+    case Action::dialogue: {
+      EditedInput edited;
+      const ByteSource input =
+          streams.edited_input != nullptr ? streams.edited_input(edited) : streams.input;
+      return report_outcome(run_dialogue(command.form, input, streams.output), streams.errors);
+    }
     case Action::batch:
     case Action::arguments:
       break;
   }
   FactorTables tables;
   build_factor_tables(tables);
-  const ListStyle style{command.form, command.explain};
-  return report_outcome(
-      command.action == Action::batch
-          ? answer_batch(tables, style, input, output, errors, progress)
-          : answer_arguments(tables, style, command.operands, output, errors, progress),
-      errors);
+  // Lists are answered with the number unless --factors asks for prime
+  // powers; --number changes nothing.
+  const ListStyle style{command.form == AnswerForm::factors ? AnswerForm::factors
+                                                           : AnswerForm::number,
+                        command.explain, command.terse};
+  if (command.action == Action::batch) {
+    const BatchStreams batch{streams.input, streams.output, streams.errors, streams.progress,
+                             streams.files};
+    return report_outcome(answer_batch(tables, style, command.operands, batch), streams.errors);
+  }
+  return report_outcome(answer_arguments(tables, style, command.operands, streams.output,
+                                         streams.errors, streams.progress),
+                        streams.errors);
+}
+
+ProgramStreams standard_streams() {
+  return {standard_input(), standard_output(), standard_error(), standard_progress(),
+          terminal_input, standard_files()};
 }
 
 }  // namespace lcm

@@ -6,8 +6,32 @@
 #include <string_view>
 
 #include "base/check.hpp"
+#include "dialogue/terminal.hpp"
 
 namespace lcm {
+namespace {
+
+// The lock where a ticker may draw at the same time, else nothing.
+struct Held {
+  explicit Held(bool ticking) : ticking_(ticking) {
+    if (ticking_) lock_terminal();
+  }
+  ~Held() {
+    if (ticking_) unlock_terminal();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  bool ticking_;
+};
+
+}  // namespace
+
+Progress::~Progress() {
+  if (ticking_) stop_ticker();
+  // Nothing may stay on show once the program is done with the streams.
+  Held held(false);
+  clear();
+}
 
 ByteSink Progress::guard(ByteSink sink) {
   if (where_.sink.write == nullptr) return sink;
@@ -18,24 +42,49 @@ ByteSink Progress::guard(ByteSink sink) {
 
 int Progress::write_guarded(void* context, std::span<const char> bytes) {
   const Guarded& guarded = *static_cast<const Guarded*>(context);
+  Held held(guarded.progress->ticking_);
   guarded.progress->clear();
   return guarded.inner.write(guarded.inner.context, bytes);
 }
 
-void Progress::start(std::size_t count) {
+void Progress::tick_of(void* context) { static_cast<Progress*>(context)->tick(); }
+
+void Progress::start(std::string_view place, std::size_t count) {
+  if (where_.sink.write == nullptr) return;
+  // The ticker from the first list on, where the platform has one.
+  if (where_.ticks && !ticking_) ticking_ = start_ticker(tick_of, this, TICK_MS);
+  Held held(ticking_);
+  place_length_ = std::min(place.size(), place_.size());
+  std::copy_n(place.begin(), place_length_, place_.begin());
+  if (place.size() > place_.size()) std::fill_n(place_.end() - 3, 3, '.');
   count_ = count;
-  if (where_.sink.write != nullptr) started_ = where_.milliseconds();
+  index_.store(0, std::memory_order_relaxed);
+  drawn_index_ = 0;
+  started_ = where_.milliseconds();
+  active_ = true;
 }
 
-void Progress::show(std::size_t index) {
-  const std::uint64_t now = where_.milliseconds();
-  if (now - started_ < SHOW_AFTER_MS) return;
-  if (shown_ > 0 && now - last_shown_ < REWRITE_EVERY_MS) return;
-  last_shown_ = now;
-  // "\rlcm: number I of N", padded over a longer line shown before: at most
-  // 57 bytes with two numbers of 20 digits, which the line and clear's
-  // blank hold.
-  std::array<char, 80> line{};
+void Progress::finish() {
+  if (where_.sink.write == nullptr) return;
+  Held held(ticking_);
+  active_ = false;
+  clear();
+}
+
+void Progress::tick() {
+  if (!active_) return;
+  show();
+}
+
+void Progress::show() {
+  if (!active_) return;
+  const std::size_t index = index_.load(std::memory_order_relaxed);
+  if (index == 0 || (shown_ > 0 && index == drawn_index_)) return;
+  if (where_.milliseconds() - started_ < SHOW_AFTER_MS) return;
+  drawn_index_ = index;
+  // "\rlcm: PLACE: number I of N", padded over a longer line shown before
+  // and cut to the terminal's width, so that "\r" takes all of it back.
+  std::array<char, 160> line{};
   std::size_t used = 0;
   const auto append = [&line, &used](std::string_view text) {
     const std::size_t size = std::min(text.size(), line.size() - used);
@@ -47,25 +96,35 @@ void Progress::show(std::size_t index) {
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
   };
-  append("\rlcm: number ");
+  append("\rlcm: ");
+  if (place_length_ > 0) {
+    append(std::string_view(place_.data(), place_length_));
+    append(": ");
+  }
+  append("number ");
   append_number(index);
   append(" of ");
   append_number(count_);
+  const std::size_t width = where_.columns == 0 ? 80 : where_.columns;
+  used = std::min(used, width);  // the "\r" and width - 1 columns
   const std::size_t columns = used - 1;
-  for (std::size_t column = columns; column < shown_; ++column) append(" ");
-  shown_ = used - 1;
+  for (std::size_t column = columns; column < shown_ && used < line.size(); ++column) append(" ");
+  shown_ = columns;
+  if (where_.ticks) note_progress_line(shown_);
   write(std::span<const char>(line.data(), used));
 }
 
 void Progress::clear() {
   if (shown_ == 0) return;
   // "\r", spaces over the line, "\r": the cursor back where the line began.
-  std::array<char, 82> blank{};
-  const std::size_t columns = shown_;
+  std::array<char, 162> blank{};
+  const std::size_t columns = std::min(shown_, blank.size() - 2);
   blank[0] = '\r';
   std::fill_n(blank.begin() + 1, columns, ' ');
   blank[columns + 1] = '\r';
   shown_ = 0;
+  drawn_index_ = 0;
+  if (where_.ticks) note_progress_line(0);
   write(std::span<const char>(blank.data(), columns + 2));
 }
 

@@ -4,6 +4,9 @@
 #
 # Sets:
 #   LCM_STANDARD_STREAMS_SOURCE  the file that reaches the standard streams
+#   LCM_TERMINAL_SOURCE          the file that edits lines at a terminal and
+#                                keeps a progress line there up to date
+#   LCM_TERMINAL_LIBRARIES       what that file needs linked (threads)
 #   LCM_HAVE_UINT128, LCM_HAVE_VECTOR_EXTENSION, LCM_HAVE_SSE2,
 #   LCM_HAVE_X86_DISPATCH        what was found, for lcm_config.hpp
 #   LCM_X86_COPIES               (cache) whether the per-CPU copies are built
@@ -34,6 +37,57 @@ int main() {
     message(FATAL_ERROR "lcm needs POSIX read/write/poll or the C runtime's _read/_write/_setmode")
   endif()
   set(LCM_STANDARD_STREAMS_SOURCE dialogue/standard_streams_crt.cpp)
+endif()
+
+# A terminal's modes, signals and a thread (POSIX): line editing in the
+# dialogue, a progress line drawn while a number is worked on, both taken
+# back on every way out; else the Windows console, which edits lines
+# itself, and a thread of the Windows API; else neither (the progress line
+# then changes only between numbers).
+set(LCM_TERMINAL_LIBRARIES "")
+find_package(Threads)
+if(LCM_HAVE_POSIX_STREAMS AND Threads_FOUND)
+  set(CMAKE_REQUIRED_LIBRARIES ${CMAKE_THREAD_LIBS_INIT})
+  check_cxx_source_compiles([=[
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+void* run(void*) { return nullptr; }
+int main() {
+  termios modes{};
+  winsize size{};
+  struct sigaction action{};
+  pthread_t thread;
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  return ::tcgetattr(0, &modes) + ::ioctl(1, TIOCGWINSZ, &size) + ::sigaction(SIGINT, &action, nullptr) +
+         ::pthread_create(&thread, nullptr, run, nullptr) + ::pthread_mutex_lock(&lock);
+}]=] LCM_HAVE_POSIX_TERMINAL)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+endif()
+if(LCM_PORTABLE)
+  # The portable build takes the path any C++20 platform gets.
+  set(LCM_TERMINAL_SOURCE dialogue/terminal_plain.cpp)
+elseif(LCM_HAVE_POSIX_TERMINAL)
+  set(LCM_TERMINAL_SOURCE dialogue/terminal_posix.cpp)
+  set(LCM_TERMINAL_LIBRARIES Threads::Threads)
+else()
+  check_cxx_source_compiles([=[
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+DWORD WINAPI run(LPVOID) { return 0; }
+int main() {
+  CRITICAL_SECTION lock;
+  ::InitializeCriticalSection(&lock);
+  return ::CreateThread(nullptr, 0, run, nullptr, 0, nullptr) != nullptr &&
+         ::SetConsoleCtrlHandler(nullptr, FALSE);
+}]=] LCM_HAVE_WINDOWS_TERMINAL)
+  if(LCM_HAVE_WINDOWS_TERMINAL)
+    set(LCM_TERMINAL_SOURCE dialogue/terminal_windows.cpp)
+  else()
+    set(LCM_TERMINAL_SOURCE dialogue/terminal_plain.cpp)
+  endif()
 endif()
 
 # Whether the per-CPU copies are built, for the record of the build.

@@ -70,7 +70,10 @@ std::int64_t capped(const NumberRead& number) {
 // A second reader of numbers beside read_number, kept for speed: without it,
 // lcm --batch --number took 1.23 times as long on small pairs, 1.22 on any
 // 31-bit pairs. It also gives the pair's echo.
+// LINE: the byte after the pair must be a line feed, as a line of --batch
+// ends, rather than anything but a comma.
 // Preconditions: a little-endian machine (see leading_digits).
+template <bool LINE>
 bool read_plain_pair(Reader& in, PairRead& read) {
   // Two numbers read as chunks of up to 16 bytes each, the comma and the
   // byte after the pair.
@@ -111,7 +114,7 @@ bool read_plain_pair(Reader& in, PairRead& read) {
   }
   ++at;
   const std::int64_t second = number(text.second);
-  if (second < 0 || second > LARGEST || *at == ',') {
+  if (second < 0 || second > LARGEST || (LINE ? *at != '\n' : *at == ',')) {
     return false;
   }
   read = {PairStatus::pair, first, second, in.line, text};
@@ -204,7 +207,14 @@ int skip_space(Reader& in) {
 
 bool read_common_pair(Reader& in, PairRead& read) {
   if constexpr (std::endian::native == std::endian::little) {
-    return read_plain_pair(in, read);
+    return read_plain_pair<false>(in, read);
+  }
+  return false;
+}
+
+bool read_common_pair_line(Reader& in, PairRead& read) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return read_plain_pair<true>(in, read);
   }
   return false;
 }

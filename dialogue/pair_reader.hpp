@@ -67,6 +67,9 @@ PairRead read_pair(Reader& in);
 // a big-endian machine).
 bool read_common_pair(Reader& in, PairRead& read);
 
+// As read_common_pair for a line of --batch: "a,b" and its line feed.
+bool read_common_pair_line(Reader& in, PairRead& read);
+
 // Reads a pair that must make up the whole of in's input: nothing may follow
 // the second number, and empty input is malformed too.
 // Returns: pair, malformed or failed, as read_pair.

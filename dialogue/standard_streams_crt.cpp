@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "dialogue/streams.hpp"
+#include "dialogue/terminal.hpp"
 
 namespace lcm {
 namespace {
@@ -80,6 +82,29 @@ int write_to(void*, std::span<const char> bytes) {
   return 0;
 }
 
+// A file's descriptor travels in the source's context.
+std::ptrdiff_t read_file(void* context, std::span<char> into) {
+  const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  const auto size = static_cast<unsigned>(std::min(into.size(), LARGEST_REQUEST));
+  for (;;) {
+    _doserrno = 0;
+    const int got = ::_read(descriptor, into.data(), size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -last_error();
+  }
+}
+
+int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle) {
+  _doserrno = 0;
+  const int descriptor = ::_open(path, _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) return last_error();
+  handle = descriptor;
+  source = {read_file, reinterpret_cast<void*>(handle)};
+  return 0;
+}
+
+void close_file(void*, std::intptr_t handle) { ::_close(static_cast<int>(handle)); }
+
 // Binary mode: no CR added before each line end, none taken from CR LF, and
 // 0x1A is a byte like any other rather than the end of input.
 template <int descriptor>
@@ -108,7 +133,9 @@ std::uint64_t steady_milliseconds() { return ::GetTickCount64(); }
 
 ProgressSink standard_progress() {
   if (::_isatty(2) == 0) return {};
-  return {standard_error(), steady_milliseconds};
+  return {standard_error(), steady_milliseconds, error_columns(), true};
 }
+
+FileOpener standard_files() { return {open_file, close_file, nullptr}; }
 
 }  // namespace lcm

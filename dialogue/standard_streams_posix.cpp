@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The standard streams where the system has POSIX descriptors and poll.
+#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "dialogue/streams.hpp"
+#include "dialogue/terminal.hpp"
 
 namespace lcm {
 namespace {
@@ -66,6 +69,24 @@ int write_to(void*, std::span<const char> bytes) {
   return write_descriptor(descriptor, bytes);
 }
 
+// A file's descriptor travels in the source's context.
+std::ptrdiff_t read_file(void* context, std::span<char> into) {
+  return read_descriptor(static_cast<int>(reinterpret_cast<std::intptr_t>(context)), into);
+}
+
+int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle) {
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path, O_RDONLY);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return errno;
+  handle = descriptor;
+  source = {read_file, reinterpret_cast<void*>(handle)};
+  return 0;
+}
+
+void close_file(void*, std::intptr_t handle) { ::close(static_cast<int>(handle)); }
+
 }  // namespace
 
 ByteSource standard_input() { return {read_from<STDIN_FILENO>, nullptr}; }
@@ -81,7 +102,9 @@ std::uint64_t steady_milliseconds() {
 
 ProgressSink standard_progress() {
   if (::isatty(STDERR_FILENO) != 1) return {};
-  return {standard_error(), steady_milliseconds};
+  return {standard_error(), steady_milliseconds, error_columns(), true};
 }
+
+FileOpener standard_files() { return {open_file, close_file, nullptr}; }
 
 }  // namespace lcm

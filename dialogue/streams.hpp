@@ -38,16 +38,34 @@ ByteSink standard_output();
 ByteSink standard_error();
 
 // Where progress of long work may be shown: a sink that a person watches
-// (standard error when it is a terminal), and a clock in milliseconds from
-// any fixed point. No sink (write null) where nobody would see it.
+// (standard error when it is a terminal), a clock in milliseconds from any
+// fixed point, the sink's width in columns (0: unknown), and whether it is
+// the terminal itself, where a ticker may draw (dialogue/terminal.hpp). No
+// sink (write null) where nobody would see it.
 struct ProgressSink {
   ByteSink sink{nullptr, nullptr};
   std::uint64_t (*milliseconds)() = nullptr;
+  std::size_t columns = 0;
+  bool ticks = false;
 };
 
 // Returns: standard error with a steady clock when it is a terminal, else
 // no sink.
 ProgressSink standard_progress();
+
+// A file opened for reading, as a source: what --batch reads its FILE
+// operands through. The platform's opens and closes real files; tests give
+// their own.
+struct FileOpener {
+  // Returns: 0 with source set and handle holding what close needs, or an
+  // errno value.
+  int (*open)(void* context, const char* path, ByteSource& source, std::intptr_t& handle);
+  void (*close)(void* context, std::intptr_t handle);
+  void* context;
+};
+
+// Returns: the platform's files, read as raw bytes.
+FileOpener standard_files();
 
 // Returns: milliseconds of a steady clock, from any fixed point: the
 // system's own (std::chrono's would tie the program to the C++ runtime

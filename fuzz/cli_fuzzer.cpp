@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the answers for scripts, in-process: the first
-// byte picks the form of answer, whether the work is explained (bit 6), and
-// whether the rest is standard input in batch mode or lists given as
-// arguments (top bit; one per line or NUL-separated). Checks against the model and the 64-bit oracle that every
-// answer line names a pair and states its LCM exactly, in the form asked for,
+// byte picks the form of answer (bit 0), whether the answer is terse (bit
+// 5) or the work explained (bit 6), and whether the rest is standard input
+// in batch mode or lists given as arguments (top bit; one per line or
+// NUL-separated). Checks against the model and the oracle that every answer
+// line names its list and states its LCM exactly, in the form asked for,
 // and that every refusal goes to standard error, none to standard output;
 // batch input read whole or in small pieces gives the same bytes.
 #include <cstddef>
@@ -12,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments_and_batch.hpp"
+#include "cli/arguments.hpp"
+#include "cli/batch.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
 #include "transcript.hpp"
@@ -30,8 +32,9 @@ void run_batch(std::string_view input, const ListStyle& style) {
     out.written.clear();
     errors.written.clear();
     testing::MemorySource source{.data = input, .chunk = chunk};
-    const RunOutcome outcome = answer_batch(testing::tables(), style, testing::source_of(source),
-                                            testing::sink_of(out), testing::sink_of(errors));
+    const BatchStreams streams{testing::source_of(source), testing::sink_of(out),
+                               testing::sink_of(errors), {}, {nullptr, nullptr, nullptr}};
+    const RunOutcome outcome = answer_batch(testing::tables(), style, {}, streams);
     if (outcome.end != RunEnd::finished) fail("batch run did not finish", 0);
     if (outcome.refused != !errors.written.empty()) fail("refusals and exit status disagree", 0);
     if (chunk == static_cast<std::size_t>(-1)) {
@@ -54,7 +57,8 @@ void run_arguments(std::string_view input, const ListStyle& style) {
     texts.emplace_back(input.substr(from, stop - from));
     from = stop + 1;
   }
-  // "--" first: every argument after it is a pair, whatever it looks like.
+  // "--" first: every argument after it is an operand, whatever it looks
+  // like.
   argv.assign(1, "--");
   args.clear();
   for (const std::string& text : texts) {
@@ -77,7 +81,9 @@ void run_arguments(std::string_view input, const ListStyle& style) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const ListStyle style{static_cast<AnswerForm>((data[0] & 0x3F) % 3), (data[0] & 0x40) != 0};
+  const bool explain = (data[0] & 0x40) != 0;
+  const ListStyle style{(data[0] & 1) != 0 ? AnswerForm::factors : AnswerForm::number, explain,
+                        !explain && (data[0] & 0x20) != 0};
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 0x80) {
     run_arguments(rest, style);

@@ -115,79 +115,139 @@ std::string_view refusal_for(const Event& e) {
   return {};
 }
 
-// What one read of the command line's lists should meet: a list of two or
-// more numbers (their magnitudes, each capped at 2^128 - 1, and what they
-// were like), a line that does not fit, or the end.
+// What a list of the command line should meet: a list of one number or
+// more (their magnitudes, each capped at 2^128 - 1, and what they were
+// like), one that does not fit, or the end.
 struct ListEvent {
   enum Kind { list, bad, end } kind;
   std::vector<U128> numbers{};
-  bool not_positive = false, too_large = false, zeros = false;
+  bool not_positive = false, too_large = false;
   std::size_t line = 0;
 };
 
-// A list read from in at i, up to the last digit of its last number; i is
-// left after it, or on the byte that does not fit.
-ListEvent read_list_at(std::string_view in, std::size_t& i) {
-  while (i < in.size() && is_space(in[i])) ++i;
-  if (i == in.size()) return {ListEvent::end};
-  ListEvent e{ListEvent::bad};
-  e.zeros = true;
-  for (;;) {
-    bool negative = false;
-    if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
-    if (i == in.size() || !is_digit(in[i])) return {ListEvent::bad};
-    // The magnitude in four 32-bit digits, saturating past 2^128 - 1.
-    std::array<std::uint64_t, 4> digits{};
-    bool over = false;
-    for (; i < in.size() && is_digit(in[i]); ++i) {
-      std::uint64_t carry = static_cast<std::uint64_t>(in[i] - '0');
-      for (std::uint64_t& d : digits) {
-        const std::uint64_t t = d * 10 + carry;
-        d = t & 0xFFFFFFFFU;
-        carry = t >> 32;
-      }
-      over |= carry != 0;
+// A number read from in at i: a sign, if any, and its digits, into e;
+// i is left after them. Returns: false, for a sign without digits or no
+// digit at all.
+bool read_number_at(std::string_view in, std::size_t& i, ListEvent& e) {
+  bool negative = false;
+  if (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
+  if (i == in.size() || !is_digit(in[i])) return false;
+  // The magnitude in four 32-bit digits, saturating past 2^128 - 1.
+  std::array<std::uint64_t, 4> digits{};
+  bool over = false;
+  for (; i < in.size() && is_digit(in[i]); ++i) {
+    std::uint64_t carry = static_cast<std::uint64_t>(in[i] - '0');
+    for (std::uint64_t& d : digits) {
+      const std::uint64_t t = d * 10 + carry;
+      d = t & 0xFFFFFFFFU;
+      carry = t >> 32;
     }
-    const U128 value = over ? U128(UINT64_MAX, UINT64_MAX)
-                            : U128(digits[2] | (digits[3] << 32), digits[0] | (digits[1] << 32));
-    e.not_positive |= negative || value == U128(0);
-    e.too_large |= over && !negative;
-    e.zeros &= value == U128(0);
-    e.numbers.push_back(value);
-    if (i == in.size() || in[i] != ',') break;
+    over |= carry != 0;
+  }
+  const U128 value = over ? U128(UINT64_MAX, UINT64_MAX)
+                          : U128(digits[2] | (digits[3] << 32), digits[0] | (digits[1] << 32));
+  e.not_positive |= negative || value == U128(0);
+  e.too_large |= over && !negative;
+  e.numbers.push_back(value);
+  return true;
+}
+
+// A list given as an argument, by the pair's rules: white space before the
+// first number and after each comma, each comma right after its number,
+// nothing after the last.
+ListEvent read_argument(std::string_view in) {
+  std::size_t i = 0;
+  while (i < in.size() && is_space(in[i])) ++i;
+  ListEvent e{ListEvent::list};
+  for (;;) {
+    if (!read_number_at(in, i, e)) return {ListEvent::bad};
+    if (i == in.size()) return e;
+    if (in[i] != ',') return {ListEvent::bad};
     ++i;
     while (i < in.size() && is_space(in[i])) ++i;
   }
-  if (e.numbers.size() >= 2) e.kind = ListEvent::list;
-  return e.kind == ListEvent::list ? e : ListEvent{ListEvent::bad};
 }
 
-// The model of --batch input: one byte after each list dropped, a line that
-// does not fit dropped through its line end from where reading stopped, 0,0
-// the end.
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The model of --batch input, a list a line: numbers apart by commas,
+// blanks or both, blanks at either end, CR LF a line end, a comma at a
+// line's end going on (over blank lines) on the next; empty and blank
+// lines skipped; anything else the whole list bad, the rest of its line
+// passed over. Only the end of the input ends it.
 std::vector<ListEvent> list_model(std::string_view in) {
   std::vector<ListEvent> events;
   std::size_t i = 0;
-  LineCounter lines;
+  std::size_t line = 1;
+  const auto line_end = [&](std::size_t at) {  // the bytes of a line end at at, or 0
+    if (at < in.size() && in[at] == '\n') return std::size_t{1};
+    if (at + 1 < in.size() && in[at] == '\r' && in[at + 1] == '\n') return std::size_t{2};
+    return std::size_t{0};
+  };
+  const auto pass_over = [&]() {
+    while (i < in.size() && in[i] != '\n') ++i;
+    if (i < in.size()) {
+      ++i;
+      ++line;
+    }
+  };
   for (;;) {
-    const std::size_t line = lines.of_next(in, i);
-    ListEvent e = read_list_at(in, i);
+    // Blank lines first.
+    for (;;) {
+      while (i < in.size() && is_blank(in[i])) ++i;
+      const std::size_t end = line_end(i);
+      if (end == 0) break;
+      i += end;
+      ++line;
+    }
+    if (i == in.size()) return events;
+    ListEvent e{ListEvent::list};
     e.line = line;
-    const bool ends = e.kind == ListEvent::end ||
-                      (e.kind == ListEvent::list && e.numbers.size() == 2 && e.zeros);
-    events.push_back(std::move(e));
-    if (ends) return events;
-    if (events.back().kind == ListEvent::list) {
-      if (i < in.size()) ++i;
-    } else {
-      while (i < in.size() && in[i++] != '\n') {
+    bool bad = false;
+    for (;;) {
+      if (!read_number_at(in, i, e)) {
+        bad = true;
+        break;
+      }
+      const bool blank = i < in.size() && is_blank(in[i]);
+      while (i < in.size() && is_blank(in[i])) ++i;
+      if (i < in.size() && in[i] == ',') {
+        ++i;
+        for (;;) {
+          while (i < in.size() && is_blank(in[i])) ++i;
+          const std::size_t end = line_end(i);
+          if (end == 0) break;
+          i += end;
+          ++line;
+        }
+        if (i == in.size()) {
+          bad = true;
+          break;
+        }
+        continue;
+      }
+      if (i == in.size()) break;
+      if (const std::size_t end = line_end(i); end != 0) {
+        i += end;
+        ++line;
+        break;
+      }
+      if (!blank || !(in[i] == '+' || in[i] == '-' || is_digit(in[i]))) {
+        bad = true;
+        break;
       }
     }
+    if (bad) {
+      events.push_back({ListEvent::bad, {}, false, false, e.line});
+      pass_over();
+      continue;
+    }
+    events.push_back(std::move(e));
   }
 }
 
 std::string_view list_refusal_for(const ListEvent& e) {
-  if (e.kind == ListEvent::bad) return NOT_A_PAIR;
+  if (e.kind == ListEvent::bad) return NOT_A_LIST;
   if (e.not_positive) return NOT_POSITIVE;
   if (e.too_large) return TOO_LARGE_128;
   if (e.numbers.size() > LIST_CAP) return TOO_LONG;
@@ -242,22 +302,18 @@ std::string list_name(std::span<const U128> numbers) {
   return name + ")";
 }
 
-// Checks the answer line for the list e in form at out's byte at; returns
-// its length with its line end. A list of two 31-bit numbers is a pair.
-std::size_t check_list_line(std::string_view out, std::size_t at, AnswerForm form,
+// Checks the answer line for the list e in style at out's byte at: the
+// name of the list and its LCM, or terse the LCM alone, as a number unless
+// prime powers are asked for; returns its length with its line end.
+std::size_t check_list_line(std::string_view out, std::size_t at, const ListStyle& style,
                             const ListEvent& e) {
-  const auto& n = e.numbers;
-  if (n.size() == 2 && n[0] <= U128(2147483647) && n[1] <= U128(2147483647)) {
-    return check_answer_line(out, at, form, static_cast<long long>(n[0].low),
-                             static_cast<long long>(n[1].low));
-  }
   const std::string_view line = line_at(out, at);
-  const std::string prefix = list_name(n) + "=";
+  const std::string prefix = style.terse ? std::string() : list_name(e.numbers) + "=";
   if (!line.starts_with(prefix)) fail("answer does not name its list", at);
   expect_list_lcm(line.substr(prefix.size()),
-                  form == AnswerForm::number ? oracle::LcmText::number
-                                             : oracle::LcmText::prime_powers,
-                  n, at);
+                  style.form == AnswerForm::factors ? oracle::LcmText::prime_powers
+                                                    : oracle::LcmText::number,
+                  e.numbers, at);
   return line.size() + 1;
 }
 
@@ -295,7 +351,7 @@ std::size_t check_explanation(std::string_view out, std::size_t at, const ListEv
 std::size_t check_list_reply(std::string_view out, std::size_t at, const ListStyle& style,
                              const ListEvent& e, std::size_t answered) {
   return style.explain ? check_explanation(out, at, e, answered == 0)
-                       : check_list_line(out, at, style.form, e);
+                       : check_list_line(out, at, style, e);
 }
 
 // Checks that errors holds, at its byte at, the refusal "lcm: WHERE: " and
@@ -348,7 +404,6 @@ void check_batch(std::string_view input, const ListStyle& style, std::string_vie
   std::size_t error_at = 0;
   std::size_t answered = 0;
   for (const ListEvent& e : list_model(input)) {
-    if (e.kind == ListEvent::end || (e.numbers.size() == 2 && e.zeros)) break;
     const std::string_view refusal = list_refusal_for(e);
     if (refusal.empty()) {
       at += check_list_reply(out, at, style, e, answered++);
@@ -360,26 +415,62 @@ void check_batch(std::string_view input, const ListStyle& style, std::string_vie
   if (error_at != errors.size()) fail("more refusals than refused lines", error_at);
 }
 
+namespace {
+
+std::string quoted(std::string_view arg) {
+  std::string text = "'";
+  for (const char c : arg) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return text + "'";
+}
+
+}  // namespace
+
 void check_arguments(std::span<const std::string_view> args, const ListStyle& style,
                      std::string_view out, std::string_view errors) {
   std::size_t at = 0;
   std::size_t error_at = 0;
   std::size_t answered = 0;
-  for (const std::string_view arg : args) {
-    std::size_t i = 0;
-    ListEvent e = read_list_at(arg, i);
-    if (e.kind != ListEvent::list || i != arg.size()) e = {ListEvent::bad};
-    // Here 0,0 is a list of zeros like any other.
-    const std::string_view refusal = list_refusal_for(e);
-    if (refusal.empty()) {
-      at += check_list_reply(out, at, style, e, answered++);
-      continue;
+  const bool apart = std::any_of(args.begin(), args.end(), [](std::string_view arg) {
+    return arg.find(',') != std::string_view::npos;
+  });
+  if (!apart) {
+    // One list, each argument one number; the refusal names the first
+    // argument of the first kind of fault.
+    ListEvent all{ListEvent::list};
+    std::string_view culprit[3];
+    bool found[3] = {false, false, false};
+    for (const std::string_view arg : args) {
+      const ListEvent e = read_argument(arg);
+      const int kind = e.kind == ListEvent::bad ? 0 : e.not_positive ? 1 : e.too_large ? 2 : -1;
+      if (kind >= 0 && !found[kind]) {
+        found[kind] = true;
+        culprit[kind] = arg;
+      }
+      if (kind < 0) all.numbers.push_back(e.numbers[0]);
     }
-    std::string quoted = "'";
-    for (const char c : arg) {
-      quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    const char* messages[3] = {NOT_A_LIST, NOT_POSITIVE, TOO_LARGE_128};
+    for (int kind = 0; kind < 3; ++kind) {
+      if (!found[kind]) continue;
+      error_at += check_refusal(errors, error_at, quoted(culprit[kind]), messages[kind]);
+      if (!out.empty()) fail("an answer to a refused list", 0);
+      if (error_at != errors.size()) fail("more than one refusal of the one list", error_at);
+      return;
     }
-    error_at += check_refusal(errors, error_at, quoted + "'", refusal);
+    if (args.size() > LIST_CAP) {
+      error_at += check_refusal(errors, error_at, "arguments", TOO_LONG);
+    } else {
+      at += check_list_reply(out, at, style, all, 0);
+    }
+  } else {
+    for (const std::string_view arg : args) {
+      const ListEvent e = read_argument(arg);
+      const std::string_view refusal = list_refusal_for(e);
+      if (refusal.empty()) {
+        at += check_list_reply(out, at, style, e, answered++);
+      } else {
+        error_at += check_refusal(errors, error_at, quoted(arg), refusal);
+      }
+    }
   }
   if (at != out.size()) fail("more answer lines than lists", at);
   if (error_at != errors.size()) fail("more refusals than refused arguments", error_at);

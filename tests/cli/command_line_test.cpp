@@ -17,8 +17,8 @@ std::string parsed(std::vector<const char*> args) {
   static constexpr const char* ACTIONS[] = {"dialogue", "arguments", "batch",
                                             "help",     "version",   "usage"};
   static constexpr const char* FORMS[] = {"guarded", "number", "factors"};
-  static constexpr const char* PROBLEMS[] = {"none",        "unrecognized",     "invalid",
-                                             "no-argument", "batch-with-lists", "explain-alone"};
+  static constexpr const char* PROBLEMS[] = {"none",        "unrecognized", "invalid",
+                                             "no-argument", "needs-lists",  "terse-with-explain"};
   std::string text = ACTIONS[static_cast<int>(command.action)];
   if (command.action == Action::usage_error) {
     return text + " " + PROBLEMS[static_cast<int>(command.problem)] + " " +
@@ -26,7 +26,8 @@ std::string parsed(std::vector<const char*> args) {
   }
   text += std::string(" ") + FORMS[static_cast<int>(command.form)];
   if (command.explain) text += " explained";
-  if (command.action != Action::arguments) return text;
+  if (command.terse) text += " terse";
+  if (command.action != Action::arguments && command.action != Action::batch) return text;
   for (std::size_t i = next_operand(command.operands, 0); i < args.size();
        i = next_operand(command.operands, i + 1)) {
     text += std::string(" [") + args[i] + "]";
@@ -76,17 +77,25 @@ TEST(CommandLine, OptionsFormsAndPairs) {
       {{"-v"}, "usage invalid v"},
       {{"--batch=yes"}, "usage no-argument batch"},
       {{"--nu="}, "usage no-argument number"},
-      {{"-b", "12,18"}, "usage batch-with-lists --batch"},
-      {{"1,2", "--batch"}, "usage batch-with-lists --batch"},
-      {{"-b", "--", "1,2"}, "usage batch-with-lists --batch"},
+      // With --batch the operands are files.
+      {{"-b", "lists.txt", "-"}, "batch guarded [lists.txt] [-]"},
+      {{"1,2", "--batch"}, "batch guarded [1,2]"},
+      {{"-b", "--", "-n"}, "batch guarded [-n]"},
+      // --terse, alone or not.
+      {{"-t", "12", "18"}, "arguments guarded terse [12] [18]"},
+      {{"--terse", "-b"}, "batch guarded terse"},
+      {{"-tf", "1,2"}, "arguments factors terse [1,2]"},
+      {{"-t"}, "usage needs-lists --terse"},
+      {{"-te", "1,2"}, "usage terse-with-explain --terse"},
+      {{"--explain", "-b", "--terse"}, "usage terse-with-explain --terse"},
       // --explain needs lists to explain; the first --help or fault still
       // decides.
       {{"-e", "12,18"}, "arguments guarded explained [12,18]"},
       {{"12,18", "--ex", "-n"}, "arguments number explained [12,18]"},
       {{"-be"}, "batch guarded explained"},
-      {{"-e"}, "usage explain-alone --explain"},
-      {{"--explain", "--"}, "usage explain-alone --explain"},
-      {{"-fe", "--factors"}, "usage explain-alone --explain"},
+      {{"-e"}, "usage needs-lists --explain"},
+      {{"--explain", "--"}, "usage needs-lists --explain"},
+      {{"-fe", "--factors"}, "usage needs-lists --explain"},
       {{"-e", "--help"}, "help guarded explained"},
       {{"-e", "--bogus"}, "usage unrecognized --bogus"},
       {{"--explain=yes", "1,2"}, "usage no-argument explain"},

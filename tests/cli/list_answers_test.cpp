@@ -20,7 +20,6 @@ namespace {
 TEST(JudgeList, RefusalsInTheirOrder) {
   struct Case {
     ListRead read;
-    bool zeros_end;
     ListVerdict verdict;
   };
   const ListRead list{ListStatus::list, 1, 2};
@@ -30,31 +29,28 @@ TEST(JudgeList, RefusalsInTheirOrder) {
     return read;
   };
   const Case cases[] = {
-      {list, true, ListVerdict::answer},
-      {{ListStatus::malformed, 1, 2}, true, ListVerdict::not_a_pair},
-      // 0,0 ends batch input, but a longer list of zeros, or 0,0 as an
-      // argument, is refused like any zero.
-      {with([](ListRead& r) { r.not_positive = r.all_zero = true; }), true, ListVerdict::end},
-      {with([](ListRead& r) { r.not_positive = r.all_zero = true; }), false,
-       ListVerdict::not_positive},
-      {with([](ListRead& r) { r.count = 3, r.not_positive = r.all_zero = true; }), true,
-       ListVerdict::not_positive},
+      {list, ListVerdict::answer},
+      {{ListStatus::list, 1, 1}, ListVerdict::answer},
+      {{ListStatus::malformed, 1, 2}, ListVerdict::not_a_list},
+      {with([](ListRead& r) { r.status = ListStatus::malformed, r.not_positive = true; }),
+       ListVerdict::not_a_list},
       // A sign or zero is named before a number too large, which is named
-      // before the count.
-      {with([](ListRead& r) { r.not_positive = r.too_large = true; }), true,
-       ListVerdict::not_positive},
-      {with([](ListRead& r) { r.too_large = true, r.count = LIST_CAP + 1; }), true,
+      // before the count; a zero is refused as any.
+      {with([](ListRead& r) { r.not_positive = true; }), ListVerdict::not_positive},
+      {with([](ListRead& r) { r.not_positive = r.too_large = true; }), ListVerdict::not_positive},
+      {with([](ListRead& r) { r.too_large = true, r.count = LIST_CAP + 1; }),
        ListVerdict::too_large},
-      {with([](ListRead& r) { r.count = LIST_CAP + 1; }), true, ListVerdict::too_long},
-      {with([](ListRead& r) { r.count = LIST_CAP; }), true, ListVerdict::answer},
+      {with([](ListRead& r) { r.count = LIST_CAP + 1; }), ListVerdict::too_long},
+      {with([](ListRead& r) { r.count = LIST_CAP; }), ListVerdict::answer},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(judge_list(c.read, c.zeros_end), c.verdict)
-        << static_cast<int>(c.verdict) << " " << c.read.count;
+    EXPECT_EQ(judge_list(c.read), c.verdict) << static_cast<int>(c.verdict) << " " << c.read.count;
   }
   EXPECT_EQ(list_refusal_text(ListVerdict::too_long), "Please use lists of at most 100000 numbers\n");
   EXPECT_EQ(list_refusal_text(ListVerdict::too_large),
             "Please use numbers no larger than 340282366920938463463374607431768211455\n");
+  EXPECT_EQ(list_refusal_text(ListVerdict::not_a_list),
+            "Please input whole numbers separated by commas, such as 12,18\n");
 }
 
 std::string answer(std::vector<U128> numbers, ListStyle style) {
@@ -69,37 +65,30 @@ std::string answer(std::vector<U128> numbers, ListStyle style) {
 }
 
 // Random lists of every length and size of number (128-bit ones now and
-// then): the line names the list and states its LCM in the form asked for.
-// Pairs up to 2^31 - 1 take the guard's choice; everything else prime
-// powers unless -n.
+// then): the line names the list and states its LCM in the form asked for,
+// a number unless prime powers are asked for; terse, the LCM alone.
 TEST(WriteListAnswer, EachFormStatesTheLcm) {
   std::mt19937_64 random(36);
   for (int round = 0; round < 200; ++round) {
-    std::vector<U128> numbers(2 + round % 5);
+    std::vector<U128> numbers(1 + round % 6);
     for (U128& n : numbers) {
       n = U128(1 + (random() >> (random() % 64)));
       if (random() % 7 == 0) n = U128(random() >> (random() % 64), random()) | U128(1);
     }
-    if (round % 3 == 0) numbers.resize(2);
+    if (round % 3 == 0) numbers.resize(2, U128(12));
     std::string name = "LCM(";
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       name.append(i > 0 ? "," : "").append(oracle::decimal_128(numbers[i]));
     }
     name += ")=";
-    const bool pair = numbers.size() == 2 && numbers[0] < U128(1U << 31) &&
-                      numbers[1] < U128(1U << 31);
-    for (const AnswerForm form : {AnswerForm::guarded, AnswerForm::number, AnswerForm::factors}) {
+    for (const AnswerForm form : {AnswerForm::number, AnswerForm::factors}) {
+      const auto text = form == AnswerForm::number ? oracle::LcmText::number
+                                                   : oracle::LcmText::prime_powers;
       const std::string line = answer(numbers, {form});
       ASSERT_TRUE(line.starts_with(name) && line.ends_with("\n")) << line;
       const std::string_view lcm(line.data() + name.size(), line.size() - name.size() - 1);
-      const bool number = form == AnswerForm::number ||
-                          (form == AnswerForm::guarded && pair &&
-                           !oracle::guard_refuses(static_cast<std::int64_t>(numbers[0].low),
-                                                  static_cast<std::int64_t>(numbers[1].low)));
-      EXPECT_EQ(oracle::check_list_lcm_text(
-                    lcm, number ? oracle::LcmText::number : oracle::LcmText::prime_powers, numbers),
-                "")
-          << line;
+      EXPECT_EQ(oracle::check_list_lcm_text(lcm, text, numbers), "") << line;
+      EXPECT_EQ(answer(numbers, {form, false, true}), std::string(lcm) + "\n");
     }
   }
 }
@@ -113,10 +102,11 @@ TEST(WriteListExplanation, EachLineStatesItsPart) {
       {12, 12, 18},
       {18446744073709551615U, 18446744073709551557U, 2},
       {1, 1},
+      {12},
       {U128(1, 0), U128_MAX, U128(1ULL << 63, 11), 6}};
   for (const std::vector<U128>& numbers : lists) {
-    const std::string block = answer(numbers, {AnswerForm::guarded, true});
-    EXPECT_EQ(answer(numbers, {AnswerForm::number, true}), block);
+    const std::string block = answer(numbers, {AnswerForm::number, true});
+    EXPECT_EQ(answer(numbers, {AnswerForm::factors, true}), block);
     std::size_t at = 0;
     for (const U128 n : numbers) {
       const std::size_t end = block.find('\n', at);

@@ -21,8 +21,12 @@ ProgramRun run(std::vector<const char*> args, std::string_view input = "",
   testing::MemorySource source{.data = input};
   testing::MemorySink output{.fail_with = write_error};
   testing::MemorySink errors;
-  const int status = run_program(args, testing::source_of(source), testing::sink_of(output),
-                                 testing::sink_of(errors));
+  testing::MemoryFiles files;
+  files.files["lists.txt"] = {"12 18\n"};
+  const ProgramStreams streams{testing::source_of(source), testing::sink_of(output),
+                               testing::sink_of(errors), {}, nullptr,
+                               testing::opener_of(files)};
+  const int status = run_program(args, streams);
   return {status, output.written, errors.written};
 }
 
@@ -52,12 +56,18 @@ TEST(Program, EachActionRunsOnTheGivenStreams) {
             "(Input two zeros to terminate program)\n\n"
             "Input the two numbers separated by a comma\n2^2 x 3^2\n\n"
             "Input the two numbers separated by a comma\n");
-  const ProgramRun batch = run({"-bn"}, "3,50000\n0,1\n");
+  const ProgramRun batch = run({"-b"}, "3,50000\n0,1\n");
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.output, "LCM(3,50000)=150000\n");
+  const ProgramRun files = run({"--batch", "-f", "lists.txt", "-"}, "3,50000\n");
+  EXPECT_EQ(files.status, 0);
+  EXPECT_EQ(files.output, "LCM(12,18)=2^2 x 3^2\nLCM(3,50000)=2^4 x 3 x 5^5\n");
   const ProgramRun pairs = run({"3,50000"}, "12,18\n");
   EXPECT_EQ(pairs.status, 0);
-  EXPECT_EQ(pairs.output, "LCM(3,50000)=2^4 x 3 x 5^5\n");
+  EXPECT_EQ(pairs.output, "LCM(3,50000)=150000\n");
+  const ProgramRun numbers = run({"-t", "12", "18", "30"});
+  EXPECT_EQ(numbers.status, 0);
+  EXPECT_EQ(numbers.output, "180\n");
   const ProgramRun wrong = run({"-x", "1,2"}, "12,18\n");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.output, "");

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/arguments_and_batch.hpp"
+#include "cli/arguments.hpp"
 #include "cli/progress.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
@@ -64,10 +64,12 @@ class ProgressTest : public ::testing::Test {
   }
 };
 
-TEST_F(ProgressTest, WhichNumberOfHowManyOnlyAfterASecondAndNotTooOften) {
+// Without a ticker, the program's own thread draws the line, reading the
+// clock at a costly number or at every CLOCK_EVERY-th cheap one.
+TEST_F(ProgressTest, WhichNumberOfHowManyOnlyAfterASecond) {
   Screen screen;
   Progress progress(screen.progress());
-  progress.start(200);
+  progress.start("line 7", 200);
   now_ms = 999;
   progress.at(64, false);
   progress.at(65, true);
@@ -76,13 +78,55 @@ TEST_F(ProgressTest, WhichNumberOfHowManyOnlyAfterASecondAndNotTooOften) {
   progress.at(127, false);  // a cheap number between readings of the clock
   EXPECT_EQ(screen.bytes.written, "");
   progress.at(128, false);
-  EXPECT_EQ(screen.bytes.written, "\rlcm: number 128 of 200");
-  now_ms = 1099;
+  EXPECT_EQ(screen.bytes.written, "\rlcm: line 7: number 128 of 200");
   progress.at(129, true);
-  EXPECT_EQ(screen.bytes.written, "\rlcm: number 128 of 200");
+  EXPECT_EQ(screen.bytes.written,
+            "\rlcm: line 7: number 128 of 200\rlcm: line 7: number 129 of 200");
+}
+
+// With a ticker, the line shows once the list has taken a second, during
+// its first number too, and is drawn again only when the number changes.
+TEST_F(ProgressTest, TheTickerDrawsDuringTheFirstNumber) {
+  Screen screen;
+  Progress progress(screen.progress());
+  progress.start("list 2 of 3", 5);
+  progress.at(1, true);
+  now_ms = 500;
+  progress.tick();
+  EXPECT_EQ(screen.bytes.written, "");
+  now_ms = 1000;
+  progress.tick();
+  EXPECT_EQ(screen.bytes.written, "\rlcm: list 2 of 3: number 1 of 5");
   now_ms = 1100;
-  progress.at(130, true);
-  EXPECT_EQ(screen.bytes.written, "\rlcm: number 128 of 200\rlcm: number 130 of 200");
+  progress.tick();
+  EXPECT_EQ(screen.bytes.written, "\rlcm: list 2 of 3: number 1 of 5");
+  progress.finish();
+  progress.tick();
+  EXPECT_EQ(shown_lines(screen.bytes.written), (std::vector<std::string>{""}));
+}
+
+// One list among the arguments has no place; a long one is cut, and the
+// line is cut to the terminal's width, so that "\r" takes all of it back.
+TEST_F(ProgressTest, APlaceCutToFitAndTheLineToTheWidth) {
+  Screen screen;
+  ProgressSink where = screen.progress();
+  Progress progress(where);
+  progress.start("", 9);
+  now_ms = 1000;
+  progress.at(3, true);
+  EXPECT_EQ(screen.bytes.written, "\rlcm: number 3 of 9");
+  Screen narrow;
+  where = narrow.progress();
+  where.columns = 30;
+  Progress cut(where);
+  const std::string name(100, 'd');
+  cut.start(name + ".txt:12", 100000);
+  now_ms = 3000;
+  cut.at(64000, true);
+  const std::vector<std::string> lines = shown_lines(narrow.bytes.written);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_LE(lines[0].size(), 29U);
+  EXPECT_TRUE(lines[0].starts_with("lcm: ddd")) << lines[0];
 }
 
 TEST_F(ProgressTest, ErasedBeforeAnythingElseReachesEitherStream) {
@@ -91,32 +135,34 @@ TEST_F(ProgressTest, ErasedBeforeAnythingElseReachesEitherStream) {
   // Both streams on the one terminal, as at an interactive shell.
   Writer out(progress.guard(testing::sink_of(screen.bytes)));
   Writer err(progress.guard(testing::sink_of(screen.bytes)));
-  progress.start(100000);
+  progress.start("line 3", 100000);
   now_ms = 5000;
   progress.at(64000, false);
   put(err, "lcm: line 3: refused\n");
   flush(err);
-  progress.start(5);
+  progress.start("line 4", 5);
   now_ms = 7000;
   progress.at(5, true);
-  put(out, "LCM(1,2,3,4,5)=2^2 x 3 x 5\n");
+  put(out, "LCM(1,2,3,4,5)=60\n");
   flush(out);
   EXPECT_EQ(shown_lines(screen.bytes.written),
-            (std::vector<std::string>{"lcm: line 3: refused", "LCM(1,2,3,4,5)=2^2 x 3 x 5", ""}));
-  EXPECT_NE(screen.bytes.written.find("\rlcm: number 64000 of 100000\r"), std::string::npos);
-  EXPECT_NE(screen.bytes.written.find("\rlcm: number 5 of 5\r"), std::string::npos);
+            (std::vector<std::string>{"lcm: line 3: refused", "LCM(1,2,3,4,5)=60", ""}));
+  EXPECT_NE(screen.bytes.written.find("\rlcm: line 3: number 64000 of 100000\r"),
+            std::string::npos);
+  EXPECT_NE(screen.bytes.written.find("\rlcm: line 4: number 5 of 5\r"), std::string::npos);
 }
 
 TEST_F(ProgressTest, AShorterLineCoversALongerOne) {
   Screen screen;
   Progress progress(screen.progress());
-  progress.start(100000);
+  progress.start("line 100", 100000);
   now_ms = 2000;
   progress.at(64000, false);
-  progress.start(5);
+  progress.start("line 101", 5);
   now_ms = 4000;
   progress.at(5, true);
-  EXPECT_EQ(shown_lines(screen.bytes.written), (std::vector<std::string>{"lcm: number 5 of 5"}));
+  EXPECT_EQ(shown_lines(screen.bytes.written),
+            (std::vector<std::string>{"lcm: line 101: number 5 of 5"}));
 }
 
 TEST_F(ProgressTest, NothingWithoutATerminal) {
@@ -127,9 +173,10 @@ TEST_F(ProgressTest, NothingWithoutATerminal) {
   const ByteSink guarded = progress.guard(plain);
   EXPECT_EQ(guarded.write, plain.write);
   EXPECT_EQ(guarded.context, plain.context);
-  progress.start(3);
+  progress.start("line 1", 3);
   progress.at(64, true);
-  progress.clear();
+  progress.tick();
+  progress.finish();
 }
 
 TEST_F(ProgressTest, ALongListAnsweredCleanly) {
@@ -145,14 +192,14 @@ TEST_F(ProgressTest, ALongListAnsweredCleanly) {
       answer_arguments(testing::tables(), {}, {args, args.size()}, testing::sink_of(screen.bytes),
                        testing::sink_of(screen.bytes), screen.progress());
   EXPECT_EQ(outcome.end, RunEnd::finished);
-  EXPECT_NE(screen.bytes.written.find("\rlcm: number 3 of 4"), std::string::npos);
+  EXPECT_NE(screen.bytes.written.find("\rlcm: list 1 of 2: number 3 of 4"), std::string::npos);
   testing::MemorySink plain;
   const RunOutcome without = answer_arguments(testing::tables(), {}, {args, args.size()},
                                               testing::sink_of(plain), testing::sink_of(plain));
   EXPECT_EQ(without.end, RunEnd::finished);
   std::vector<std::string> expected = shown_lines(plain.written);
   EXPECT_EQ(shown_lines(screen.bytes.written), expected);
-  EXPECT_EQ(plain.written.find("lcm: number"), std::string::npos);
+  EXPECT_EQ(plain.written.find("lcm: "), std::string::npos);
 }
 
 }  // namespace

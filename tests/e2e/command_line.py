@@ -20,39 +20,46 @@ GREETING = ("This program computes the least common multiple (LCM)\n"
             "(Input two zeros to terminate program)\n\n")
 PROMPT = "Input the two numbers separated by a comma\n"
 NOT_A_PAIR = "Please input two whole numbers separated by a comma, such as 12,18\n"
+NOT_A_LIST = "Please input whole numbers separated by commas, such as 12,18\n"
 NOT_POSITIVE = "Please do not use negative numbers or a single zero\n"
 TOO_LARGE = "Please use numbers no larger than 340282366920938463463374607431768211455\n"
 TRY = "Try 'lcm --help' for more information.\n"
 HELP = """\
-Usage: lcm [OPTION]...
+Usage: lcm [OPTION]... NUMBER...
   or:  lcm [OPTION]... LIST...
-  or:  lcm --batch [OPTION]...
+  or:  lcm --batch [OPTION]... [FILE]...
+  or:  lcm [OPTION]...
 Compute the least common multiple (LCM) of natural numbers.
 
-With no LIST, hold a dialogue: prompt for a pair on standard input, answer
-it, and go on until the pair 0,0 or the end of input.
-With LISTs, answer each on a line of its own, such as LCM(12,18)=36.
+With NUMBERs, answer their LCM: lcm 12 18 30 writes LCM(12,18,30)=180.
+With LISTs (numbers joined by commas, as 12,18), answer each on a line.
+With --batch, read a list a line from each FILE (standard input for - or
+none). With none of these, hold a dialogue: prompt for a pair on standard
+input, answer it, and go on until the pair 0,0 or the end of input.
 
-  -b, --batch     read lists from standard input, one after another as the
-                    dialogue reads pairs, and write only the answer lines
-  -n, --number    always write the LCM as a decimal number
-  -f, --factors   always write the LCM as a product of prime powers
-  -e, --explain   show the work for each LIST: each number as prime powers,
+  -b, --batch     read lists from FILEs, a list a line: numbers separated
+                    by commas, blanks or both; a line ending in a comma
+                    goes on on the next
+  -n, --number    write the LCM as a decimal number (the default)
+  -f, --factors   write the LCM as a product of prime powers, such as
+                    2^4 x 3 x 5^5
+  -t, --terse     write the LCM alone, without LCM(...)=, as for
+                    x=$(lcm -t 12 18)
+  -e, --explain   show the work for each list: each number as prime powers,
                     then the LCM as prime powers and as a number
   -h, --help      display this help and exit
       --version   output version information and exit
 
-A LIST is two or more whole numbers joined by commas, each from 1 to
-340282366920938463463374607431768211455 (2^128-1): 12,18 or 12,18,30; at
-most 100000 of them. The dialogue takes pairs up to 2147483647. Without -n
-or -f, the LCM of a pair of numbers up to 2147483647 is written as a number
-when a 32-bit guard accepts the pair, and any other LCM as a product of
-prime powers, such as 2^4 x 3 x 5^5; each prime proven prime.
-Refusals of LISTs and of --batch input go to standard error.
+A number is a whole number from 1 to 340282366920938463463374607431768211455
+(2^128-1); a list holds at most 100000. Each prime written is proven prime.
+The dialogue takes pairs up to 2147483647 and writes an LCM as a number
+when a 32-bit guard accepts the pair, else as prime powers (-n or -f choose
+one form). Refusals go to standard error, naming the argument, or the line
+and the file.
 
 Exit status:
  0  every list answered (in the dialogue, refusals too)
- 1  a LIST or a --batch list refused, or input or output failed
+ 1  a list refused, a FILE not read, or input or output failed
  2  a wrong option
 
 Full documentation: man lcm
@@ -88,7 +95,7 @@ def long_lcm_row():
     numbers = powers + powers[:100]
     sys.set_int_max_str_digits(0)
     listed = ",".join(map(str, numbers))
-    return ("batch, number, an LCM of about 290,000 digits", ["-bn"], listed + "\n",
+    return ("batch, number, an LCM of about 290,000 digits", ["-b"], listed + "\n",
             f"LCM({listed})={math.prod(powers)}\n", "", 0)
 
 # Numbers beyond 64 bits made of primes the oracle is told of (and tests
@@ -109,7 +116,7 @@ TABLE = [
     # Help and version, whatever follows them.
     ("help", ["--help"], "", HELP, "", 0),
     ("help, short", ["-h"], "", HELP, "", 0),
-    ("help, abbreviated, after a pair", ["12,18", "--he"], "", HELP, "", 0),
+    ("help, abbreviated, after a list", ["12,18", "--he"], "", HELP, "", 0),
     ("help before a wrong option", ["--help", "--bogus"], "", HELP, "", 0),
     ("version", ["--version"], "", VERSION, "", 0),
     ("version, abbreviated", ["--v", "-Z"], "", VERSION, "", 0),
@@ -125,31 +132,74 @@ TABLE = [
      "lcm: option '--batch' doesn't allow an argument\n" + TRY, 2),
     ("a wrong option before --help", ["--bogus", "--help"], "", "",
      "lcm: unrecognized option '--bogus'\n" + TRY, 2),
-    ("batch with pairs as arguments", ["-b", "12,18"], "3,4\n", "",
-     "lcm: lists as arguments cannot be combined with --batch\n" + TRY, 2),
-    # Pairs as arguments: one line each, naming its pair, nothing else.
-    ("pairs", ["12,18", "3,50000"], "7,7\n", "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\n",
-     "", 0),
-    ("pairs in the dialogue's syntax", ["+012, 18", " 46340,46339"], "",
-     "LCM(12,18)=36\nLCM(46340,46339)=2^2 x 5 x 7 x 149 x 311 x 331\n", "", 0),
-    ("wrong pairs among right ones",
+    # Numbers as arguments: the numbers of one list, answered with the number.
+    ("numbers", ["12", "18"], "7,7\n", "LCM(12,18)=36\n", "", 0),
+    ("numbers, three", ["12", "18", "30"], "", "LCM(12,18,30)=180\n", "", 0),
+    ("one number", ["12"], "", "LCM(12)=12\n", "", 0),
+    ("numbers, terse, for $(...)", ["-t", "12", "18"], "", "36\n", "", 0),
+    ("numbers, terse, factors", ["--terse", "-f", "12", "18"], "", "2^2 x 3^2\n", "", 0),
+    ("numbers, refused by the first argument at fault", ["12", "x", "0", "-5"], "", "",
+     "lcm: 'x': " + NOT_A_LIST, 1),
+    ("numbers, a zero", ["12", "0", "18"], "", "", "lcm: '0': " + NOT_POSITIVE, 1),
+    ("numbers, after --, a leading minus a number", ["--", "-4", "6"], "", "",
+     "lcm: '-4': " + NOT_POSITIVE, 1),
+    # Lists as arguments: one line each, naming its list, nothing else.
+    ("lists", ["12,18", "3,50000"], "7,7\n", "LCM(12,18)=36\nLCM(3,50000)=150000\n", "", 0),
+    ("lists and a number", ["12,18", "30"], "", "LCM(12,18)=36\nLCM(30)=30\n", "", 0),
+    ("lists in the dialogue's syntax", ["+012, 18", " 46340,46339"], "",
+     "LCM(12,18)=36\nLCM(46340,46339)=2147349260\n", "", 0),
+    ("wrong lists among right ones",
      ["12;18", "1,1", "7,7x", "0,0", "-4,6", "340282366920938463463374607431768211456,1", "",
       "2147483647,2147483646"], "",
-     "LCM(1,1)=1\nLCM(2147483647,2147483646)=2 x 3^2 x 7 x 11 x 31 x 151 x 331 x 2147483647\n",
-     "lcm: '12;18': " + NOT_A_PAIR + "lcm: '7,7x': " + NOT_A_PAIR + "lcm: '0,0': " +
+     "LCM(1,1)=1\nLCM(2147483647,2147483646)=4611686011984936962\n",
+     "lcm: '12;18': " + NOT_A_LIST + "lcm: '7,7x': " + NOT_A_LIST + "lcm: '0,0': " +
      NOT_POSITIVE + "lcm: '-4,6': " + NOT_POSITIVE + "lcm: '340282366920938463463374607431768211456,1': " +
-     TOO_LARGE + "lcm: '': " + NOT_A_PAIR, 1),
-    # Lists of any length, numbers up to 2^64 - 1.
-    ("lists", ["12,18,30", "4294967296,6", "2147483648,1", "18446744073709551615,3"], "",
-     "LCM(12,18,30)=2^2 x 3^2 x 5\nLCM(4294967296,6)=2^32 x 3\nLCM(2147483648,1)=2^31\n"
+     TOO_LARGE + "lcm: '': " + NOT_A_LIST, 1),
+    ("lists, factors", ["-f", "12,18,30", "4294967296,6", "2147483648,1", "18446744073709551615,3"],
+     "", "LCM(12,18,30)=2^2 x 3^2 x 5\nLCM(4294967296,6)=2^32 x 3\nLCM(2147483648,1)=2^31\n"
      "LCM(18446744073709551615,3)=3 x 5 x 17 x 257 x 641 x 65537 x 6700417\n", "", 0),
-    ("lists, number", ["-n", "12,18,30", "4294967296,6", "18446744073709551557,2", "1,1,1"], "",
+    ("lists, number, as without it", ["-n", "12,18,30", "4294967296,6", "18446744073709551557,2",
+                                      "1,1,1"], "",
      "LCM(12,18,30)=180\nLCM(4294967296,6)=12884901888\n"
      "LCM(18446744073709551557,2)=36893488147419103114\nLCM(1,1,1)=1\n", "", 0),
+    ("lists, terse", ["-t", "12,18,30", "3,50000"], "", "180\n150000\n", "", 0),
     ("lone carriage returns are white space before a number and after a comma",
      ["\r4,\r\r6"], "", "LCM(4,6)=12\n", "", 0),
-    ("batch, lone carriage returns", ["-b"], "\r12,\r18\n\r5,\r6,\r7\n",
-     "LCM(12,18)=36\nLCM(5,6,7)=2 x 3 x 5 x 7\n", "", 0),
+    ("a lone - and quotes echoed as they are", ["-", "'12',\"18\"", "--", "-"], "", "",
+     "lcm: '-': " + NOT_A_LIST + "lcm: ''12',\"18\"': " + NOT_A_LIST + "lcm: '-': " + NOT_A_LIST, 1),
+    ("lists, factors, in every spelling", ["--factors", "12,18,30", "1,1,1", "+0012, 18,\t30"], "",
+     "LCM(12,18,30)=2^2 x 3^2 x 5\nLCM(1,1,1)=1\nLCM(12,18,30)=2^2 x 3^2 x 5\n", "", 0),
+    ("wrong lists", ["12,", "1,2,", "1,2,0", "5,-5,5", "999999999999999999999999999999999999999,2", "1,\x012"],
+     "", "", "lcm: '12,': " + NOT_A_LIST + "lcm: '1,2,': " + NOT_A_LIST + "lcm: '1,2,0': " +
+     NOT_POSITIVE + "lcm: '5,-5,5': " + NOT_POSITIVE + "lcm: '999999999999999999999999999999999999999,2': " +
+     TOO_LARGE + "lcm: '1,?2': " + NOT_A_LIST, 1),
+    ("-- ends the options", ["-f", "--", "--help", "-4,6", "12,18"], "",
+     "LCM(12,18)=2^2 x 3^2\n",
+     "lcm: '--help': " + NOT_A_LIST + "lcm: '-4,6': " + NOT_POSITIVE, 1),
+    ("options after lists", ["3,50000", "1,1", "--factors"], "",
+     "LCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n", "", 0),
+    ("number, the last form given", ["-f", "12,18", "--num", "1,1"], "",
+     "LCM(12,18)=36\nLCM(1,1)=1\n", "", 0),
+    ("terse with explain", ["-te", "12,18"], "", "",
+     "lcm: options '--terse' and '--explain' cannot be combined\n" + TRY, 2),
+    ("terse with nothing to answer", ["-t"], SAMPLE, "",
+     "lcm: option '--terse' needs lists as arguments or --batch\n", 2),
+    # --batch: a list a line, strictly; refusals by line; only the end ends it.
+    ("batch", ["--batch"], "12,18\n\n3,50000\n12 18 24\nx\n0,5\n1,1\n0,0\n5,5\n",
+     "LCM(12,18)=36\nLCM(3,50000)=150000\nLCM(12,18,24)=72\nLCM(1,1)=1\nLCM(5,5)=5\n",
+     "lcm: line 5: " + NOT_A_LIST + "lcm: line 6: " + NOT_POSITIVE + "lcm: line 8: " +
+     NOT_POSITIVE, 1),
+    ("batch, nothing ends it but the end", ["-b"], "0,0\n5,6\n", "LCM(5,6)=30\n",
+     "lcm: line 1: " + NOT_POSITIVE, 1),
+    ("batch, junk after a list refuses the line", ["-b"], "12,18x\n12,18.5\n12 , 18\n",
+     "LCM(12,18)=36\n", "lcm: line 1: " + NOT_A_LIST + "lcm: line 2: " + NOT_A_LIST, 1),
+    ("batch, lists", ["-b", "-f"], "2,\n3,\t4\n4294967296 6\n1,2,0\n"
+     "340282366920938463463374607431768211456,2\n12,\n\nabc\n5,6\n0,0,0\n7,7\n",
+     "LCM(2,3,4)=2^2 x 3\nLCM(4294967296,6)=2^32 x 3\nLCM(5,6)=2 x 3 x 5\nLCM(7,7)=7\n",
+     "lcm: line 4: " + NOT_POSITIVE + "lcm: line 5: " + TOO_LARGE + "lcm: line 6: " +
+     NOT_A_LIST + "lcm: line 10: " + NOT_POSITIVE, 1),
+    ("batch, lone carriage returns refused", ["-b"], "12,\r18\n5,6\r\n", "LCM(5,6)=30\n",
+     "lcm: line 1: " + NOT_A_LIST, 1),
     # A list with several faults gets one refusal: a zero or negative number
     # first, then a number above 2^128 - 1, then the list's length.
     ("batch, the order of refusals", ["-b"],
@@ -157,50 +207,25 @@ TABLE = [
      "LCM(5,6)=30\n",
      "lcm: line 1: " + NOT_POSITIVE + "lcm: line 2: " + TOO_LARGE + "lcm: line 3: " + NOT_POSITIVE,
      1),
-    ("a lone - and quotes echoed as they are", ["-", "'12',\"18\"", "--", "-"], "", "",
-     "lcm: '-': " + NOT_A_PAIR + "lcm: ''12',\"18\"': " + NOT_A_PAIR + "lcm: '-': " + NOT_A_PAIR, 1),
-    ("lists, factors", ["--factors", "12,18,30", "1,1,1", "+0012, 18,\t30"], "",
-     "LCM(12,18,30)=2^2 x 3^2 x 5\nLCM(1,1,1)=1\nLCM(12,18,30)=2^2 x 3^2 x 5\n", "", 0),
-    ("wrong lists", ["12", "1,2,", "1,2,0", "5,-5,5", "999999999999999999999999999999999999999,2", "1,\x012"],
-     "", "", "lcm: '12': " + NOT_A_PAIR + "lcm: '1,2,': " + NOT_A_PAIR + "lcm: '1,2,0': " +
-     NOT_POSITIVE + "lcm: '5,-5,5': " + NOT_POSITIVE + "lcm: '999999999999999999999999999999999999999,2': " +
-     TOO_LARGE + "lcm: '1,?2': " + NOT_A_PAIR, 1),
-    ("-- ends the options", ["-f", "--", "--help", "-4,6", "12,18"], "",
-     "LCM(12,18)=2^2 x 3^2\n",
-     "lcm: '--help': " + NOT_A_PAIR + "lcm: '-4,6': " + NOT_POSITIVE, 1),
-    ("options after pairs", ["3,50000", "1,1", "--number"], "",
-     "LCM(3,50000)=150000\nLCM(1,1)=1\n", "", 0),
-    ("factors, the last form given", ["-n", "12,18", "--fact", "1,1"], "",
-     "LCM(12,18)=2^2 x 3^2\nLCM(1,1)=1\n", "", 0),
-    ("number, the widest", ["-fn", "2147483647,2147483646"], "",
-     "LCM(2147483647,2147483646)=4611686011984936962\n", "", 0),
-    # Batch: the dialogue's input, answer lines only, refusals by line.
-    ("batch", ["--batch"], "12,18\n\n3,50000\n12,18,24\nx\n0,5\n1,1\n0,0\n5,5\n",
-     "LCM(12,18)=36\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(12,18,24)=2^3 x 3^2\nLCM(1,1)=1\n",
-     "lcm: line 5: " + NOT_A_PAIR + "lcm: line 6: " + NOT_POSITIVE, 1),
-    ("batch, lists", ["-b", "-n"], "2,\n3,\t4\n4294967296,6 1,2,0\n340282366920938463463374607431768211456,2\n"
-     "12,\n\nabc\n5,6\n0,0,0\n0,0\n7,7\n",
-     "LCM(2,3,4)=12\nLCM(4294967296,6)=12884901888\nLCM(5,6)=30\n",
-     "lcm: line 3: " + NOT_POSITIVE + "lcm: line 4: " + TOO_LARGE + "lcm: line 5: " +
-     NOT_A_PAIR + "lcm: line 9: " + NOT_POSITIVE, 1),
     ("batch, a list longer than the reader's block", ["-b"],
      "2" + ",3" * 40000 + "\n" + "1" + ",1" * 100000 + "\n5,6\n",
-     "LCM(2" + ",3" * 40000 + ")=2 x 3\nLCM(5,6)=30\n",
+     "LCM(2" + ",3" * 40000 + ")=6\nLCM(5,6)=30\n",
      "lcm: line 2: Please use lists of at most 100000 numbers\n", 1),
-    ("batch, every pair answered", ["-b"], "12,18\r\n3,50000", "LCM(12,18)=36\n"
-     "LCM(3,50000)=2^4 x 3 x 5^5\n", "", 0),
-    ("batch, number", ["-bn", "--"], SAMPLE, "LCM(12,18)=36\nLCM(3,50000)=150000\nLCM(1,1)=1\n",
-     "", 0),
-    ("batch, factors", ["--factors", "--b"], SAMPLE,
+    ("batch, every line answered, CR LF and the last without one", ["-b"], "12,18\r\n3,50000",
+     "LCM(12,18)=36\nLCM(3,50000)=150000\n", "", 0),
+    ("batch, terse", ["-bt", "--"], SAMPLE, "36\n150000\n1\n", "lcm: line 4: " + NOT_POSITIVE, 1),
+    ("batch, factors", ["--factors", "--b"], "12,18\n3,50000\n1,1\n",
      "LCM(12,18)=2^2 x 3^2\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n", "", 0),
     ("batch, no input", ["-b"], "", "", "", 0),
+    ("batch, files that are not there", ["-b", "no-such-file", "-"], "12,18\n",
+     "LCM(12,18)=36\n", "lcm: no-such-file: No such file or directory\n", 1),
     # Numbers up to 2^128 - 1 in each form, checked by Python's integers.
-    ("lists beyond 64 bits", WIDE_ARGUMENTS, "", answers(WIDE, known=KNOWN), "", 0),
-    ("lists beyond 64 bits, number", ["-n"] + WIDE_ARGUMENTS, "", answers(WIDE, number=True), "",
+    ("lists beyond 64 bits", WIDE_ARGUMENTS, "", answers(WIDE, number=True), "", 0),
+    ("lists beyond 64 bits, factors", ["-f"] + WIDE_ARGUMENTS, "", answers(WIDE, known=KNOWN), "",
      0),
     ("batch beyond 64 bits, factors, a refused line between", ["-bf"],
-     f"{P47_P80},1\n{2**128},1\n{2**128 - 1},{2**127 - 1},3\n0,0\n1,1\n",
-     answers([[P47_P80, 1], [2**128 - 1, 2**127 - 1, 3]], known=KNOWN),
+     f"{P47_P80},1\n{2**128},1\n{2**128 - 1},{2**127 - 1},3\n1,1\n",
+     answers([[P47_P80, 1], [2**128 - 1, 2**127 - 1, 3], [1, 1]], known=KNOWN),
      "lcm: line 2: " + TOO_LARGE, 1),
     ("explain beyond 64 bits", ["-e", f"{P47_P80},{2**64 + 1},12", f"{2**127 - 1},1"], "",
      explained([P47_P80, 2**64 + 1, 12], [2**127 - 1, 1], known=KNOWN), "", 0),
@@ -214,12 +239,13 @@ TABLE = [
      ["-e", "1,65537", "12,12,18,12", "-n", "18446744073709551615,18446744073709551557,2"], "",
      explained([1, 65537], [12, 12, 18, 12],
                [18446744073709551615, 18446744073709551557, 2]), "", 0),
+    ("explain numbers", ["-e", "12", "18"], "", explained([12, 18]), "", 0),
     ("explain in batch, a refused line in the middle; -f changes nothing", ["-bfe"],
-     "12,18\n7,x\n4294967296,6,9\n0,0\n5,5\n",
-     explained([12, 18], [4294967296, 6, 9]), "lcm: line 2: " + NOT_A_PAIR, 1),
+     "12,18\n7,x\n4294967296,6,9\n",
+     explained([12, 18], [4294967296, 6, 9]), "lcm: line 2: " + NOT_A_LIST, 1),
     ("explain with nothing to explain", ["--explain"], SAMPLE, "",
      "lcm: option '--explain' needs lists as arguments or --batch\n", 2),
-    # The dialogue in each form.
+    # The dialogue in each form: as 1.x.
     ("dialogue", [], SAMPLE, GREETING + PROMPT + "LCM(12,18)=36\n\n" + PROMPT +
      "2^4 x 3 x 5^5\n\n" + PROMPT + "LCM(1,1)=1\n\n" + PROMPT, "", 0),
     ("dialogue after --", ["--"], "-4,6\n", GREETING + PROMPT + NOT_POSITIVE + PROMPT, "", 0),
@@ -237,7 +263,7 @@ TABLE = [
 # echo is checked where arguments are bytes.
 if TARGET_SYSTEM != "Windows":
     TABLE.append(("bytes from 0x80 echoed as they are", ["\udcc3\udca9,\udcff"], "", "",
-                  "lcm: '\udcc3\udca9,\udcff': " + NOT_A_PAIR, 1))
+                  "lcm: '\udcc3\udca9,\udcff': " + NOT_A_LIST, 1))
 
 
 def differences(lcm, row):

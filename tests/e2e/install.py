@@ -196,9 +196,14 @@ WINDOWS_SYSTEM_DLLS = re.compile(
     re.IGNORECASE)
 
 
+# The C library's own shared objects, by their names on Linux.
+C_LIBRARY = re.compile(r"(libc|libpthread|libdl|librt|ld-linux[-\w]*)\.so(\.[\d.]+)?")
+
+
 def check_runtime_dependencies(source, build):
     """lcm.exe imports only system DLLs; a static Linux build needs no shared
-    library at all."""
+    library at all; a dynamic one only the C library's, no C++ runtime (which
+    would raise every run's resident memory from about 1.4 MB to 3)."""
     lcm = os.path.join(build, "lcm" + EXECUTABLE_SUFFIX)
     if TARGET_SYSTEM == "Windows":
         objdump = cache_value(build, "CMAKE_OBJDUMP")
@@ -210,12 +215,17 @@ def check_runtime_dependencies(source, build):
             raise Failure(f"lcm.exe imports {imports}; not system DLLs: {foreign}")
         print(f"lcm.exe imports {', '.join(imports)}")
         return
-    if cache_value(build, "LCM_STATIC") not in ("ON", "TRUE", "1"):
-        skip("a dynamically linked build (LCM_STATIC is off)")
     readelf = cache_value(build, "CMAKE_READELF") or shutil.which("readelf")
     if not readelf:
         skip("no readelf")
     headers = run([readelf, "--program-headers", "--dynamic", lcm]).stdout.decode()
+    if cache_value(build, "LCM_STATIC") not in ("ON", "TRUE", "1"):
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", headers)
+        foreign = [lib for lib in needed if not C_LIBRARY.fullmatch(lib)]
+        if foreign:
+            raise Failure(f"lcm needs {needed}; beyond the C library: {foreign}")
+        print(f"lcm needs {', '.join(needed)}")
+        return
     if "INTERP" in headers or "(NEEDED)" in headers:
         raise Failure(f"lcm is not statically linked:\n{headers}")
     print("lcm is statically linked: no interpreter, no shared library needed")

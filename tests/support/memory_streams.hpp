@@ -3,7 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +63,38 @@ inline ByteSource source_of(MemorySource& source) {
             return static_cast<std::ptrdiff_t>(n);
           },
           &source};
+}
+
+// Files for --batch: each name with its text, or with the errno value that
+// opening it fails with, or that reading it fails with after its text.
+struct MemoryFile {
+  std::string text;
+  int open_error = 0;
+  int read_error = 0;
+  std::size_t chunk = static_cast<std::size_t>(-1);
+};
+struct MemoryFiles {
+  std::map<std::string, MemoryFile> files;
+  std::vector<std::unique_ptr<MemorySource>> opened{};
+  int closed = 0;
+};
+
+inline FileOpener opener_of(MemoryFiles& files) {
+  return {[](void* context, const char* path, ByteSource& source, std::intptr_t& handle) {
+            auto& self = *static_cast<MemoryFiles*>(context);
+            const auto found = self.files.find(path);
+            if (found == self.files.end()) return ENOENT;
+            if (found->second.open_error != 0) return found->second.open_error;
+            self.opened.push_back(std::make_unique<MemorySource>(
+                MemorySource{.data = found->second.text,
+                             .chunk = found->second.chunk,
+                             .fail_with = found->second.read_error}));
+            source = source_of(*self.opened.back());
+            handle = static_cast<std::intptr_t>(self.opened.size());
+            return 0;
+          },
+          [](void* context, std::intptr_t) { ++static_cast<MemoryFiles*>(context)->closed; },
+          &files};
 }
 
 }  // namespace lcm::testing

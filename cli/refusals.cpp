@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "cli/refusals.hpp"
+
+#include <string_view>
+
+namespace lcm {
+
+void put_quoted(Writer& errors, std::string_view text) {
+  put(errors, "'");
+  for (const char byte : text) {
+    const bool control = static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F;
+    put(errors, control ? std::string_view("?") : std::string_view(&byte, 1));
+  }
+  put(errors, "'");
+}
+
+}  // namespace lcm

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+// --batch over standard input and files: one answer line per list, each
+// refusal with its place, each file that fails named, nothing but the end
+// of the input ending a file, and the output out before the next read.
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/batch.hpp"
+#include "cli/list_reader.hpp"
+#include "support/memory_streams.hpp"
+#include "support/tables.hpp"
+
+namespace lcm {
+namespace {
+
+const std::string kNotAList = "Please input whole numbers separated by commas, such as 12,18\n";
+const std::string kNotPositive = "Please do not use negative numbers or a single zero\n";
+const std::string kTooLarge =
+    "Please use numbers no larger than 340282366920938463463374607431768211455\n";
+const std::string kTooLong = "Please use lists of at most 100000 numbers\n";
+
+struct BatchRun {
+  RunOutcome outcome;
+  std::string output, errors;
+  testing::MemorySource source;
+};
+
+// Runs --batch on input as standard input, with files, the operands named.
+BatchRun batch(std::string_view input, ListStyle style = {},
+               std::size_t chunk = static_cast<std::size_t>(-1), int read_error = 0,
+               std::vector<const char*> names = {}, testing::MemoryFiles* files = nullptr) {
+  BatchRun run{};
+  testing::MemorySink output;
+  testing::MemorySink errors;
+  testing::MemoryFiles none;
+  run.source = {.data = input, .chunk = chunk, .fail_with = read_error, .observed = &output};
+  const BatchStreams streams{testing::source_of(run.source), testing::sink_of(output),
+                             testing::sink_of(errors), {},
+                             testing::opener_of(files != nullptr ? *files : none)};
+  run.outcome = answer_batch(testing::tables(), style, {names, names.size()}, streams);
+  run.output = output.written;
+  run.errors = errors.written;
+  return run;
+}
+
+TEST(Batch, OneAnswerLinePerListAndRefusalsByLine) {
+  struct Case {
+    std::string_view input;
+    std::string output, errors;
+  };
+  const Case cases[] = {
+      {"12,18\n3,50000\n", "LCM(12,18)=36\nLCM(3,50000)=150000\n", ""},
+      {"", "", ""},
+      {"\n\n12 18\n\n", "LCM(12,18)=36\n", ""},
+      {"12\n1\n", "LCM(12)=12\nLCM(1)=1\n", ""},
+      {"12, 18\r\n+5,-1\r\n7\t7\r\n", "LCM(12,18)=36\nLCM(7,7)=7\n",
+       "lcm: line 2: " + kNotPositive},
+      // Nothing ends the input but its end: 0,0 is refused as any zero.
+      {"1,2\n0,0\n3,4\n", "LCM(1,2)=2\nLCM(3,4)=12\n", "lcm: line 2: " + kNotPositive},
+      // Lines refused whole, the lines after them answered.
+      {"12,18x\n12,18.5\n5,6\n", "LCM(5,6)=30\n",
+       "lcm: line 1: " + kNotAList + "lcm: line 2: " + kNotAList},
+      {"12,18,24\nx\n0,5\n99999999999,1\n1,1\n340282366920938463463374607431768211456,2\n",
+       "LCM(12,18,24)=72\nLCM(99999999999,1)=99999999999\nLCM(1,1)=1\n",
+       "lcm: line 2: " + kNotAList + "lcm: line 3: " + kNotPositive + "lcm: line 6: " +
+           kTooLarge},
+      // A trailing comma goes on; a list cut short by the end is refused.
+      {"2,\n3,\t4\n8,9,", "LCM(2,3,4)=12\n", "lcm: line 3: " + kNotAList},
+      {"12,\n\nabc\n5,6\n", "LCM(5,6)=30\n", "lcm: line 1: " + kNotAList},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, static_cast<std::size_t>(-1)}) {
+      const BatchRun run = batch(c.input, {}, chunk);
+      EXPECT_EQ(run.output, c.output) << c.input;
+      EXPECT_EQ(run.errors, c.errors) << c.input;
+      EXPECT_EQ(run.outcome.end, RunEnd::finished);
+      EXPECT_EQ(run.outcome.refused, !c.errors.empty()) << c.input;
+    }
+  }
+}
+
+TEST(Batch, EachStyle) {
+  const std::string_view input = "12,18\n3,50000\n1,1\n12,18,30\n";
+  EXPECT_EQ(batch(input, {AnswerForm::factors}).output,
+            "LCM(12,18)=2^2 x 3^2\nLCM(3,50000)=2^4 x 3 x 5^5\nLCM(1,1)=1\n"
+            "LCM(12,18,30)=2^2 x 3^2 x 5\n");
+  EXPECT_EQ(batch(input, {AnswerForm::number, false, true}).output, "36\n150000\n1\n180\n");
+  EXPECT_EQ(batch(input, {AnswerForm::factors, false, true}).output,
+            "2^2 x 3^2\n2^4 x 3 x 5^5\n1\n2^2 x 3^2 x 5\n");
+}
+
+// The work shown: each number's prime powers, then the LCM's in both
+// forms; blocks separated by one empty line, refusals in between changing
+// nothing of that, and the form asked for changing nothing either.
+TEST(Batch, ExplainedBlocksAreSeparatedByOneEmptyLine) {
+  const std::string explained =
+      "12 = 2^2 x 3\n18 = 2 x 3^2\nLCM(12,18) = 2^2 x 3^2 = 36\n\n"
+      "1 = 1\n7 = 7\n49 = 7^2\n7 = 7\nLCM(1,7,49,7) = 7^2 = 49\n\n"
+      "4294967296 = 2^32\n6 = 2 x 3\nLCM(4294967296,6) = 2^32 x 3 = 12884901888\n";
+  for (const AnswerForm form : {AnswerForm::number, AnswerForm::factors}) {
+    for (const std::size_t chunk : {std::size_t{3}, static_cast<std::size_t>(-1)}) {
+      const BatchRun run =
+          batch("12,18\n0,5\n1,7,49,7\nx\n4294967296,6\n", {form, true}, chunk);
+      EXPECT_EQ(run.output, explained);
+      EXPECT_EQ(run.errors, "lcm: line 2: " + kNotPositive + "lcm: line 4: " + kNotAList);
+      EXPECT_TRUE(run.outcome.refused);
+    }
+  }
+}
+
+TEST(Batch, EachAnswerIsOutBeforeTheNextReadWaits) {
+  const BatchRun run = batch("12,18\n3,50000\n", {}, 6);
+  ASSERT_EQ(run.source.seen_at_read.size(), 4U);
+  EXPECT_EQ(run.source.seen_at_read[0], "");
+  EXPECT_EQ(run.source.seen_at_read[1], "LCM(12,18)=36\n");
+  EXPECT_EQ(run.source.seen_at_read[3], run.output);
+}
+
+TEST(Batch, RefusalsAndAnswersKeepTheirOrderOnOneStream) {
+  testing::MemorySink both;
+  testing::MemorySource source{.data = "1,2\n0,1\n3,4\nx\n5,6\n"};
+  testing::MemoryFiles none;
+  const BatchStreams streams{testing::source_of(source), testing::sink_of(both),
+                             testing::sink_of(both), {}, testing::opener_of(none)};
+  answer_batch(testing::tables(), {}, {}, streams);
+  EXPECT_EQ(both.written, "LCM(1,2)=2\nlcm: line 2: " + kNotPositive +
+                              "LCM(3,4)=12\nlcm: line 4: " + kNotAList + "LCM(5,6)=30\n");
+}
+
+TEST(Batch, AFailedReadAnswersOnlyWholeLines) {
+  const std::string_view inputs[] = {"12,18\n3,5", "12,18\n3,50000", "12,18\nx",
+                                     "12,18\n3,4,5", "12,18\n3,4,"};
+  for (const std::string_view input : inputs) {
+    const BatchRun run = batch(input, {}, 4, EIO);
+    EXPECT_EQ(run.outcome.end, RunEnd::finished) << input;
+    EXPECT_TRUE(run.outcome.refused);
+    EXPECT_EQ(run.output, "LCM(12,18)=36\n") << input;
+    EXPECT_EQ(run.errors, std::string("lcm: cannot read standard input: ") + std::strerror(EIO) +
+                              "\n");
+  }
+}
+
+TEST(Batch, ListsLongerThanABlockAndPastTheCap) {
+  // A list across several input blocks, then one past the cap, which is
+  // refused whole, and the pair after it, which is still answered.
+  std::string input = "2";
+  for (int i = 0; i < 30000; ++i) input.append(",\t1").append(std::to_string(i % 5));
+  input += "\n3";
+  for (std::size_t i = 0; i < LIST_CAP; ++i) input.append(" 7");
+  input += "\n5,6\n";
+  ASSERT_GT(input.size(), 4 * INPUT_BLOCK);
+  const BatchRun run = batch(input);
+  std::string named = "LCM(2";
+  for (int i = 0; i < 30000; ++i) named.append(",1").append(std::to_string(i % 5));
+  EXPECT_EQ(run.output, named + ")=60060\nLCM(5,6)=30\n");
+  EXPECT_EQ(run.errors, "lcm: line 2: " + kTooLong);
+}
+
+TEST(Batch, AFailedWriteStopsTheRun) {
+  testing::MemorySink output{.fail_with = EPIPE};
+  testing::MemorySink errors;
+  testing::MemorySource source{.data = "12,18\n3,4\n", .chunk = 6};
+  testing::MemoryFiles none;
+  const BatchStreams streams{testing::source_of(source), testing::sink_of(output),
+                             testing::sink_of(errors), {}, testing::opener_of(none)};
+  const RunOutcome outcome = answer_batch(testing::tables(), {}, {}, streams);
+  EXPECT_EQ(outcome.end, RunEnd::write_failed);
+  EXPECT_EQ(outcome.error, EPIPE);
+  EXPECT_EQ(source.reads, 1);
+}
+
+// Each FILE in turn, "-" for standard input; a file's refusals say
+// "FILE:N"; one that cannot be opened, or fails while read, is named with
+// the system's reason, and the files after it are still read.
+TEST(Batch, FilesInTurnEachNamedInItsRefusals) {
+  testing::MemoryFiles files;
+  files.files["a.txt"] = {"12,18\nx\n"};
+  files.files["b.txt"] = {"3 4\n0\n"};
+  files.files["locked"] = {"", EACCES};
+  files.files["broken"] = {"5,6\n7,", 0, EIO, 4};
+  files.files["name\nwith a line end"] = {"y\n"};
+  const BatchRun run = batch("9,10\n", {}, static_cast<std::size_t>(-1), 0,
+                             {"a.txt", "missing", "-", "locked", "broken", "b.txt",
+                              "name\nwith a line end"},
+                             &files);
+  EXPECT_EQ(run.output, "LCM(12,18)=36\nLCM(9,10)=90\nLCM(5,6)=30\nLCM(3,4)=12\n");
+  EXPECT_EQ(run.errors, "lcm: a.txt:2: " + kNotAList + "lcm: missing: " + std::strerror(ENOENT) +
+                            "\nlcm: locked: " + std::strerror(EACCES) + "\nlcm: broken: " +
+                            std::strerror(EIO) + "\nlcm: b.txt:2: " + kNotPositive +
+                            "lcm: name?with a line end:1: " + kNotAList);
+  EXPECT_EQ(run.outcome.end, RunEnd::finished);
+  EXPECT_TRUE(run.outcome.refused);
+  EXPECT_EQ(files.closed, 4);
+}
+
+}  // namespace
+}  // namespace lcm
