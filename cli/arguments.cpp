@@ -69,7 +69,10 @@ RunOutcome answer_arguments(const FactorTables& tables, const ListStyle& style,
       TextSource text{arg};
       Reader in(source_of_text(text));
       const ListVerdict verdict = judge_list(read_only_list(in, numbers));
-      work.place = std::string_view(place.data(), list_place(place, ++k, lists));
+      // Among several lists its position names it; one alone needs no name.
+      ++k;
+      work.place = lists > 1 ? std::string_view(place.data(), list_place(place, k, lists))
+                             : std::string_view();
       if (verdict == ListVerdict::answer) {
         write_list_reply(out, tables, style, numbers, work);
       } else {

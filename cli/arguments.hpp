@@ -18,7 +18,8 @@ namespace lcm {
 // line, "lcm: '12;18': " and its message (the one list's refusal names the
 // first argument at fault, or "arguments" for its length); the others are
 // still answered. A list that takes more than a second shows its progress
-// on progress, if it has a sink, named "list 2 of 5" among several.
+// on progress, if it has a sink, named "list 2 of 5" among several (one
+// alone is not named).
 // Returns: how the run ended; refused is set when anything was refused.
 // Preconditions: tables was filled by build_factor_tables.
 RunOutcome answer_arguments(const FactorTables& tables, const ListStyle& style,

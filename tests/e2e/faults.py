@@ -19,6 +19,7 @@ import time
 
 from checks import (TARGET_SYSTEM, Failure, command, native_posix_only, run_named_check,
                     skip)
+from oracle import is_prime
 
 GREETING = (b"This program computes the least common multiple (LCM)\n"
             b"Input two natural numbers between 1 and 46340, separated by commas\n"
@@ -57,13 +58,13 @@ def check_stdout_is_full(lcm):
            b"lcm: cannot write standard output: No space left on device\n")
 
 
-def read_until(fd, wanted, seen):
-    """Reads from fd into seen until it holds wanted; fails after WAIT seconds."""
-    deadline = time.monotonic() + WAIT
+def read_until(fd, wanted, seen, wait=WAIT):
+    """Reads from fd into seen until it holds wanted; fails after wait seconds."""
+    deadline = time.monotonic() + wait
     while wanted not in seen:
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise Failure(f"waited {WAIT}s for {wanted!r}; got {bytes(seen)!r}")
+            raise Failure(f"waited {wait}s for {wanted!r}; got {bytes(seen)!r}")
         try:
             chunk = os.read(fd, 65536)
         except OSError:  # a terminal reports the other side's close as EIO
@@ -123,6 +124,190 @@ def check_driven_through_a_terminal(lcm):
         child.kill()
         child.wait()
         os.close(master)
+
+
+def terminal_child(lcm, arguments=(), stderr_too=True):
+    """Starts lcm on a new pseudo-terminal that is its controlling terminal,
+    so that Ctrl-C there interrupts it. Returns: (child, master, slave): the
+    slave kept open here to read the terminal's modes."""
+    if TARGET_SYSTEM == "Windows":
+        skip("Windows has no pseudo-terminals")
+    try:
+        import fcntl
+        import pty
+        import termios
+        master, slave = pty.openpty()
+    except (ImportError, OSError) as missing:
+        skip(f"no pseudo-terminal here: {missing}")
+
+    def take_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    child = subprocess.Popen(command(lcm) + list(arguments), stdin=slave, stdout=slave,
+                             stderr=slave if stderr_too else subprocess.PIPE,
+                             preexec_fn=take_terminal)
+    return child, master, slave
+
+
+def screen_of(data):
+    """The lines a terminal shows after data: "\\r" back to the line's start,
+    "\\r\\n" a new line, "\\x1b[K" erasing to its end, "\\x1b[nC" n columns
+    on; trailing blanks dropped."""
+    lines = [[]]
+    column = 0
+    i = 0
+    while i < len(data):
+        byte = data[i:i + 1]
+        if byte == b"\r":
+            column = 0
+        elif byte == b"\n":
+            lines.append([])
+            column = 0
+        elif byte == b"\x1b":
+            end = i + 2
+            while end < len(data) and data[end:end + 1].isdigit():
+                end += 1
+            count = int(data[i + 2:end] or b"1")
+            if data[end:end + 1] == b"K":
+                del lines[-1][column:]
+            elif data[end:end + 1] == b"C":
+                column += count
+            i = end
+        else:
+            line = lines[-1]
+            line.extend(b" " * (column - len(line)))
+            if column < len(line):
+                line[column] = data[i]
+            else:
+                line.append(data[i])
+            column += 1
+        i += 1
+    return [bytes(line).rstrip(b" ") for line in lines]
+
+
+LEFT, UP = b"\x1b[D", b"\x1b[A"
+
+
+def check_lines_edited_at_a_terminal(lcm):
+    """At a terminal the dialogue edits its lines: 12,1, Left, Left, 3 asks
+    for 123,1, what the screen shows; Up brings the line back; Ctrl-D on an
+    empty line ends the run. From a pipe the same keys are bytes."""
+    if os.environ.get("LCM_TERMINAL", "posix") != "posix":
+        skip("this build edits no lines (its terminal is not POSIX's)")
+    child, master, slave = terminal_child(lcm)
+    try:
+        seen = read_until(master, b"comma\r\n", bytearray())
+        os.write(master, b"12,1" + LEFT + LEFT + b"3\r")
+        seen = read_until(master, b"LCM(123,1)=123\r\n\r\n" + PROMPT.replace(b"\n", b"\r\n"), seen)
+        os.write(master, UP + b"\x7f" + b"2\r")
+        seen = read_until(master, b"LCM(123,2)=246\r\n", seen)
+        os.write(master, b"\x04")
+        expect("exit status", child.wait(timeout=WAIT), 0)
+        screen = screen_of(bytes(seen))
+        for line in (b"123,1", b"LCM(123,1)=123", b"123,2", b"LCM(123,2)=246"):
+            if line not in screen:
+                raise Failure(f"the screen does not show {line!r}: {screen!r}")
+    finally:
+        child.kill()
+        child.wait()
+        os.close(master)
+        os.close(slave)
+    piped = subprocess.run(command(lcm), input=b"12,1" + LEFT + LEFT + b"3\n0,0\n",
+                           capture_output=True, timeout=WAIT)
+    expect("exit status from a pipe", piped.returncode, 0)
+    if b"LCM(12,1)=12" not in piped.stdout:
+        raise Failure(f"from a pipe the keys are not bytes: {piped.stdout!r}")
+
+
+def check_terminal_modes_come_back_after_an_interrupt(lcm):
+    """While a line is edited the terminal is in raw mode; Ctrl-C, or a
+    termination, ends lcm by its signal and leaves the terminal's modes as
+    they were found."""
+    if os.environ.get("LCM_TERMINAL", "posix") != "posix":
+        skip("this build edits no lines (its terminal is not POSIX's)")
+    import termios
+    for way in ("Ctrl-C", "SIGTERM"):
+        child, master, slave = terminal_child(lcm)
+        try:
+            before = termios.tcgetattr(slave)
+            read_until(master, b"comma\r\n", bytearray())
+            os.write(master, b"12")
+            read_until(master, b"12", bytearray())
+            raw = termios.tcgetattr(slave)
+            if raw[3] & termios.ICANON:
+                raise Failure("the line is not edited in raw mode")
+            if way == "Ctrl-C":
+                os.write(master, b"\x03")
+            else:
+                child.send_signal(signal.SIGTERM)
+            status = child.wait(timeout=WAIT)
+            wanted = -(signal.SIGINT if way == "Ctrl-C" else signal.SIGTERM)
+            expect(f"exit status after {way}", status, wanted)
+            expect(f"terminal modes after {way}", termios.tcgetattr(slave), before)
+        finally:
+            child.kill()
+            child.wait()
+            os.close(master)
+            os.close(slave)
+
+
+def slow_list(count):
+    """A list of count products of two primes just below 2^64, the hardest
+    numbers, tens of milliseconds each."""
+    primes = []
+    n = 2**64 - 1
+    while len(primes) < 2 * count:
+        if is_prime(n):
+            primes.append(n)
+        n -= 2
+    return ",".join(str(primes[i] * primes[i + 1]) for i in range(0, 2 * count, 2))
+
+
+def check_progress_at_a_terminal(lcm):
+    """With standard error a terminal, a list that takes over a second shows
+    which list and which number of how many, erased before the answers, so
+    that the screen ends with the answers alone; with standard error a pipe,
+    nothing but the answers. Ctrl-C erases the line before lcm ends."""
+    slow = slow_list(24)
+    child, master, slave = terminal_child(lcm, [slow, "12,18"])
+    try:
+        seen = read_until(master, b"\rlcm: list 1 of 2: number ", bytearray())
+        seen = read_until(master, b"LCM(12,18)=36\r\n", seen, 10 * WAIT)
+        expect("exit status", child.wait(timeout=WAIT), 0)
+        screen = [line for line in screen_of(bytes(seen)) if line]
+        if len(screen) != 2 or not screen[0].startswith(b"LCM(") or b"lcm:" in b"".join(screen):
+            raise Failure(f"the screen is not the answers alone: {screen!r}")
+    finally:
+        child.kill()
+        child.wait()
+        os.close(master)
+        os.close(slave)
+    piped = subprocess.run(command(lcm) + [slow], capture_output=True, timeout=10 * WAIT)
+    expect("standard error, not a terminal", piped.stderr, b"")
+    if os.environ.get("LCM_TERMINAL", "posix") != "posix":
+        return  # without signals nothing erases the line on an interrupt
+    child, master, slave = terminal_child(lcm, [slow])
+    try:
+        seen = read_until(master, b"lcm: number ", bytearray(), 10 * WAIT)
+        os.write(master, b"\x03")
+        expect("exit status after Ctrl-C", child.wait(timeout=WAIT), -signal.SIGINT)
+        try:
+            while select.select([master], [], [], 1)[0]:
+                chunk = os.read(master, 65536)
+                if not chunk:
+                    break
+                seen += chunk
+        except OSError:
+            pass
+        screen = screen_of(bytes(seen))
+        if b"lcm:" in screen[-1]:
+            raise Failure(f"the progress line stays after Ctrl-C: {screen!r}")
+    finally:
+        child.kill()
+        child.wait()
+        os.close(master)
+        os.close(slave)
 
 
 def wide_pairs(count):
