@@ -43,8 +43,11 @@ endif()
 
 # The archives to download, made by `cpack -G ZIP` (Windows) or `cpack -G TGZ`
 # (a static Linux build): one top folder, lcm-VERSION-SYSTEM-ARCH, holding
-# the program, LICENSE, README.md and the manual page, as text where the
-# target has no man (Windows). Only cpack installs them (EXCLUDE_FROM_ALL).
+# the program, LICENSE, a README.md for those who downloaded it (from
+# doc/README-download.md: it starts from running the program, where the
+# project's README starts from building it) and the manual page, as text
+# where the target has no man (Windows). Only cpack installs them
+# (EXCLUDE_FROM_ALL).
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" lcm_archive_system)
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" lcm_archive_machine)
 if(lcm_archive_machine MATCHES "^(amd64|x64|x86_64)$")
@@ -54,7 +57,9 @@ elseif(lcm_archive_machine MATCHES "^(arm64|aarch64)$")
 endif()
 set(CPACK_LCM_ARCHIVE_NAME "lcm-${PROJECT_VERSION}-${lcm_archive_system}-${lcm_archive_machine}")
 install(TARGETS lcm RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
-install(FILES LICENSE README.md DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES doc/README-download.md DESTINATION . COMPONENT archive RENAME README.md
+        EXCLUDE_FROM_ALL)
 if(WIN32)
   # The manual as plain text: no bold or underline by overstriking, no
   # terminal escapes.

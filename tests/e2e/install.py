@@ -155,8 +155,9 @@ def check_manual_page(source, build):
 
 def check_archive(source, build):
     """cpack makes lcm-VERSION-SYSTEM-ARCH.zip (Windows) or .tar.gz (else):
-    one top folder of that name holding the program, LICENSE, README.md and
-    the manual page (as text on Windows); the unpacked program answers."""
+    one top folder of that name holding the program, LICENSE, README.md (the
+    download's own, doc/README-download.md) and the manual page (as text on
+    Windows); the unpacked program answers."""
     windows = TARGET_SYSTEM == "Windows"
     generator, suffix = ("ZIP", ".zip") if windows else ("TGZ", ".tar.gz")
     program = "lcm" + EXECUTABLE_SUFFIX
@@ -184,6 +185,10 @@ def check_archive(source, build):
         wanted = sorted(f"{name}/{member}" for member in ("LICENSE", "README.md", manual, program))
         if members != wanted:
             raise Failure(f"the archive holds {members}, not {wanted}")
+        with open(os.path.join(unpacked, name, "README.md"), "rb") as packed, \
+                open(os.path.join(source, "doc", "README-download.md"), "rb") as own:
+            if packed.read() != own.read():
+                raise Failure("the archive's README.md is not doc/README-download.md")
         lcm = os.path.join(unpacked, name, program)
         if not windows:
             os.chmod(lcm, 0o755)  # zipfile and tarfile keep modes differently
