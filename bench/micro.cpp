@@ -117,18 +117,30 @@ void factorize_each(benchmark::State& state, DivisionWay way,
   }
 }
 
+// Distinct numbers spread uniformly over 31 bits, and distinct primes from
+// 2^30 to 2^31, drawn once for every way: the primes take the oracle's trial
+// division seconds to find, which each way's run would otherwise repeat.
+const std::vector<std::int32_t>& uniform_values() {
+  static const std::vector<std::int32_t> values = distinct_values(INT32_MAX, MANY);
+  return values;
+}
+const std::vector<std::int32_t>& large_primes() {
+  static const std::vector<std::int32_t> values = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
+    return v >= (1 << 30) && oracle::is_prime(v);
+  });
+  return values;
+}
+
 // Over distinct numbers spread uniformly over 31 bits, by each way (main
 // registers one run per way that this processor runs).
 void BM_factorize_uniform(benchmark::State& state, DivisionWay way) {
-  factorize_each(state, way, distinct_values(INT32_MAX, MANY));
+  factorize_each(state, way, uniform_values());
 }
 
 // Over distinct primes from 2^30 to 2^31: the walk's worst case, cut short
 // only by the primality test.
 void BM_factorize_primes(benchmark::State& state, DivisionWay way) {
-  factorize_each(state, way, distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
-                   return v >= (1 << 30) && oracle::is_prime(v);
-                 }));
+  factorize_each(state, way, large_primes());
 }
 
 // The primality test on distinct primes (its worst case: the powers run to
