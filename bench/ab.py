@@ -21,7 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from compare import input_of, timed  # noqa: E402  (the same measure as compare.py)
 
 PATHS = [(name, form) for name in ("narrow", "uniform31", "primes")
-         for form in ([], ["--number"], ["--batch"], ["--batch", "--number"])]
+         for form in ([], ["--number"], ["--batch"], ["--batch", "--factors"],
+                      ["--batch", "--number"])]
 PATHS += [(name, ["--batch", form]) for name in ("uniform64", "semiprimes", "primes64",
                                                  "uniform40", "uniform128", "p40", "p48",
                                                  "semiprimes128")

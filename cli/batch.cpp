@@ -79,6 +79,12 @@ std::size_t place_of(std::array<char, Progress::PLACE_ROOM>& place, std::string_
 bool answer_input(Run& run, std::string_view file, ByteSource source) {
   Reader in(source, &run.out);
   std::array<char, Progress::PLACE_ROOM> place{};
+  // Kept here, apart from run: the answers' byte stores could reach run as
+  // far as the compiler knows, and would have it read these again a pair.
+  const ListStyle style = run.style;
+  const FactorTables& tables = run.tables;
+  Writer& out = run.out;
+  ListWork& work = run.work;
   // Ends: each pass reads a list or what stands in its place, and the
   // reader ends at the end of the input or a failure.
   for (;;) {
@@ -86,7 +92,7 @@ bool answer_input(Run& run, std::string_view file, ByteSource source) {
     // numbers beyond 31 bits and anything unusual take the line reader.
     if (PairRead pair; read_common_pair_line(in, pair)) {
       if (judge(pair, false) == Verdict::answer) {
-        write_pair_reply(run.out, run.tables, run.style, pair, run.work);
+        write_pair_reply(out, tables, style, pair, work);
         continue;
       }
       run.refused = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/check.hpp"
 #include "cli/list_lcm.hpp"
 #include "decimal/decimal.hpp"
 #include "dialogue/printer.hpp"
@@ -161,8 +162,9 @@ void write_list_reply(Writer& out, const FactorTables& tables, const ListStyle& 
   put(out, "\n");
 }
 
-void write_pair_reply(Writer& out, const FactorTables& tables, const ListStyle& style,
-                      const PairRead& pair, ListWork& work) {
+void write_styled_pair_reply(Writer& out, const FactorTables& tables, const ListStyle& style,
+                             const PairRead& pair, ListWork& work) {
+  LCM_EXPECT(style.explain || style.terse, "a styled pair reply is explained or terse");
   if (style.explain) {
     work.pair_numbers.clear();
     work.pair_numbers.push_back(U128(static_cast<std::uint64_t>(pair.first)));
@@ -170,13 +172,9 @@ void write_pair_reply(Writer& out, const FactorTables& tables, const ListStyle& 
     write_list_explanation(out, tables, work.pair_numbers, work);
     return;
   }
-  if (style.terse) {
-    const auto a = static_cast<std::int32_t>(pair.first);
-    const auto b = static_cast<std::int32_t>(pair.second);
-    put_bare_answer(out, decide_answer(tables, work.pair_result, style.form, a, b));
-    return;
-  }
-  answer_pair(out, tables, work.pair_result, style.form, Layout::line, pair);
+  const auto a = static_cast<std::int32_t>(pair.first);
+  const auto b = static_cast<std::int32_t>(pair.second);
+  put_bare_answer(out, decide_answer(tables, work.pair_result, style.form, a, b));
 }
 
 void write_list_explanation(Writer& out, const FactorTables& tables,
