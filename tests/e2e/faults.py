@@ -129,7 +129,9 @@ def check_driven_through_a_terminal(lcm):
 def terminal_child(lcm, arguments=(), stderr_too=True):
     """Starts lcm on a new pseudo-terminal that is its controlling terminal,
     so that Ctrl-C there interrupts it. Returns: (child, master, slave): the
-    slave kept open here to read the terminal's modes."""
+    slave kept open here to read the terminal's modes, which
+    child.modes_found holds as they stood before lcm started (read after,
+    they could already be the raw modes of its first line)."""
     if TARGET_SYSTEM == "Windows":
         skip("Windows has no pseudo-terminals")
     try:
@@ -144,9 +146,11 @@ def terminal_child(lcm, arguments=(), stderr_too=True):
         os.setsid()
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
+    modes_found = termios.tcgetattr(slave)
     child = subprocess.Popen(command(lcm) + list(arguments), stdin=slave, stdout=slave,
                              stderr=slave if stderr_too else subprocess.PIPE,
                              preexec_fn=take_terminal)
+    child.modes_found = modes_found
     return child, master, slave
 
 
@@ -230,7 +234,7 @@ def check_terminal_modes_come_back_after_an_interrupt(lcm):
     for way in ("Ctrl-C", "SIGTERM"):
         child, master, slave = terminal_child(lcm)
         try:
-            before = termios.tcgetattr(slave)
+            before = child.modes_found
             read_until(master, b"comma\r\n", bytearray())
             os.write(master, b"12")
             read_until(master, b"12", bytearray())
