@@ -18,7 +18,8 @@ namespace lcm {
 
 // What edited input keeps from one read to the next: the editor and its
 // history, the bytes that arrived after the line being edited (typed or
-// pasted ahead of Enter), and a finished line not yet handed out whole.
+// pasted ahead of Enter), a finished line not yet handed out whole, and
+// room for what the terminal is to show.
 struct EditedInput {
   LineEditor editor;
   std::array<char, 1024> ahead{};
@@ -28,6 +29,7 @@ struct EditedInput {
   std::size_t finished_start = 0;
   std::size_t finished_end = 0;
   bool ended = false;
+  Screen screen;  // what a key made the terminal show, gathered before it is written
 };
 
 // Returns: standard input as lines edited at the terminal (each read hands

@@ -87,41 +87,8 @@ void install(int signal_number, void (*handler)(int)) {
   ::sigaction(signal_number, &action, nullptr);
 }
 
-// Ctrl-Z: the terminal put back, the program stopped; when it goes on, the
-// raw modes again and the line redrawn.
-void on_stop(int signal_number) {
-  const bool was_raw = raw != 0;
-  take_back();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-  // Here once continued.
-  install(signal_number, on_stop);
-  if (was_raw) {
-    termios modes{};
-    if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-      found_modes = modes;
-      modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-      modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      modes.c_cc[VMIN] = 1;
-      modes.c_cc[VTIME] = 0;
-      raw = 1;
-      ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    }
-    redraw_asked = 1;
-  }
-}
-
-void on_resize(int) { redraw_asked = 1; }
-
-// The handlers, once: whichever of editing and progress comes first.
-void install_handlers() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(signal_number, on_ending);
-  install(SIGTSTP, on_stop);
-  install(SIGWINCH, on_resize);
-}
-
+// Raw modes in place of the terminal's own, which it keeps to put back.
+// Only async-signal-safe calls: a return from a stop comes here too.
 bool enter_raw() {
   termios modes{};
   if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
@@ -138,6 +105,32 @@ bool enter_raw() {
   return true;
 }
 
+// Ctrl-Z: the terminal put back, the program stopped; when it goes on, the
+// raw modes again and the line redrawn.
+void on_stop(int signal_number) {
+  const bool was_raw = raw != 0;
+  take_back();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+  // Here once continued.
+  install(signal_number, on_stop);
+  if (was_raw) {
+    enter_raw();  // if it fails, the line goes on in the terminal's own modes
+    redraw_asked = 1;
+  }
+}
+
+void on_resize(int) { redraw_asked = 1; }
+
+// The handlers, once: whichever of editing and progress comes first.
+void install_handlers() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(signal_number, on_ending);
+  install(SIGTSTP, on_stop);
+  install(SIGWINCH, on_resize);
+}
+
 void leave_raw() {
   if (raw != 0) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_modes);
   raw = 0;
@@ -148,9 +141,6 @@ std::size_t columns_of(int descriptor) {
   if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
   return size.ws_col;
 }
-
-// What a key made the terminal show, gathered before it is written.
-Screen edit_screen;
 
 void flush(Screen& screen) {
   write_all(STDOUT_FILENO, screen.bytes.data(), screen.length);
@@ -177,7 +167,7 @@ std::ptrdiff_t read_edited(void* context, std::span<char> into) {
     return got >= 0 ? got : -errno;
   }
   state.editor.start_line(columns_of(STDOUT_FILENO));
-  Screen& screen = edit_screen;
+  Screen& screen = state.screen;
   screen.length = 0;
   // Ends: each pass takes a byte typed, or waits for some; Enter, Ctrl-D on
   // an empty line, the end of input and a failed read leave it.

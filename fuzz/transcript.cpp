@@ -191,15 +191,17 @@ std::vector<ListEvent> list_model(std::string_view in) {
       ++line;
     }
   };
-  for (;;) {
-    // Blank lines first.
+  const auto pass_blank_lines = [&]() {  // and the blanks that begin the next
     for (;;) {
       while (i < in.size() && is_blank(in[i])) ++i;
       const std::size_t end = line_end(i);
-      if (end == 0) break;
+      if (end == 0) return;
       i += end;
       ++line;
     }
+  };
+  for (;;) {
+    pass_blank_lines();
     if (i == in.size()) return events;
     ListEvent e{ListEvent::list};
     e.line = line;
@@ -213,13 +215,7 @@ std::vector<ListEvent> list_model(std::string_view in) {
       while (i < in.size() && is_blank(in[i])) ++i;
       if (i < in.size() && in[i] == ',') {
         ++i;
-        for (;;) {
-          while (i < in.size() && is_blank(in[i])) ++i;
-          const std::size_t end = line_end(i);
-          if (end == 0) break;
-          i += end;
-          ++line;
-        }
+        pass_blank_lines();
         if (i == in.size()) {
           bad = true;
           break;

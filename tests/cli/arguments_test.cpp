@@ -10,17 +10,17 @@
 
 #include "cli/arguments.hpp"
 #include "cli/list_reader.hpp"
+#include "support/list_refusals.hpp"
 #include "support/memory_streams.hpp"
 #include "support/tables.hpp"
 
 namespace lcm {
 namespace {
 
-const std::string kNotAList = "Please input whole numbers separated by commas, such as 12,18\n";
-const std::string kNotPositive = "Please do not use negative numbers or a single zero\n";
-const std::string kTooLarge =
-    "Please use numbers no larger than 340282366920938463463374607431768211455\n";
-const std::string kTooLong = "Please use lists of at most 100000 numbers\n";
+using testing::kNotAList;
+using testing::kNotPositive;
+using testing::kTooLarge;
+using testing::kTooLong;
 
 struct ArgumentsRun {
   RunOutcome outcome;

@@ -96,16 +96,22 @@ def check_driven_through_pipes(lcm):
         child.wait()
 
 
-def check_driven_through_a_terminal(lcm):
-    """As a person at a terminal sees it: the terminal echoes what is typed
-    and ends each line with CR LF."""
+def open_terminal():
+    """Returns: (master, slave) of a new pseudo-terminal, or skips where
+    there is none."""
     if TARGET_SYSTEM == "Windows":
         skip("Windows has no pseudo-terminals")
     try:
         import pty
-        master, slave = pty.openpty()
+        return pty.openpty()
     except (ImportError, OSError) as missing:
         skip(f"no pseudo-terminal here: {missing}")
+
+
+def check_driven_through_a_terminal(lcm):
+    """As a person at a terminal sees it: the terminal echoes what is typed
+    and ends each line with CR LF."""
+    master, slave = open_terminal()
     child = subprocess.Popen(command(lcm), stdin=slave, stdout=slave, stderr=slave)
     os.close(slave)
     try:
@@ -132,15 +138,9 @@ def terminal_child(lcm, arguments=(), stderr_too=True):
     slave kept open here to read the terminal's modes, which
     child.modes_found holds as they stood before lcm started (read after,
     they could already be the raw modes of its first line)."""
-    if TARGET_SYSTEM == "Windows":
-        skip("Windows has no pseudo-terminals")
-    try:
-        import fcntl
-        import pty
-        import termios
-        master, slave = pty.openpty()
-    except (ImportError, OSError) as missing:
-        skip(f"no pseudo-terminal here: {missing}")
+    import fcntl
+    import termios
+    master, slave = open_terminal()
 
     def take_terminal():
         os.setsid()
