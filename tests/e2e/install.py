@@ -226,6 +226,9 @@ def check_runtime_dependencies(source, build):
     headers = run([readelf, "--program-headers", "--dynamic", lcm]).stdout.decode()
     if cache_value(build, "LCM_STATIC") not in ("ON", "TRUE", "1"):
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", headers)
+        sanitizers = [lib for lib in needed if re.match(r"lib(a|ub|t|m|hwa)san\.so", lib)]
+        if sanitizers:
+            skip(f"a sanitizer's runtime brings its own libraries ({', '.join(sanitizers)})")
         foreign = [lib for lib in needed if not C_LIBRARY.fullmatch(lib)]
         if foreign:
             raise Failure(f"lcm needs {needed}; beyond the C library: {foreign}")
