@@ -208,7 +208,8 @@ C_LIBRARY = re.compile(r"(libc|libpthread|libdl|librt|ld-linux[-\w]*)\.so(\.[\d.
 def check_runtime_dependencies(source, build):
     """lcm.exe imports only system DLLs; a static Linux build needs no shared
     library at all; a dynamic one only the C library's, no C++ runtime (which
-    would raise every run's resident memory from about 1.4 MB to 3)."""
+    would raise every run's resident memory from about 1.5 MB to 3), but
+    libc++ itself in a build against it."""
     lcm = os.path.join(build, "lcm" + EXECUTABLE_SUFFIX)
     if TARGET_SYSTEM == "Windows":
         objdump = cache_value(build, "CMAKE_OBJDUMP")
@@ -229,7 +230,12 @@ def check_runtime_dependencies(source, build):
         sanitizers = [lib for lib in needed if re.match(r"lib(a|ub|t|m|hwa)san\.so", lib)]
         if sanitizers:
             skip(f"a sanitizer's runtime brings its own libraries ({', '.join(sanitizers)})")
-        foreign = [lib for lib in needed if not C_LIBRARY.fullmatch(lib)]
+        # libc++ keeps std::to_chars's digits in its shared library (LLVM
+        # 14), where libstdc++ has them in its headers; a build against it
+        # stands for macOS, whose system libc++ every program loads.
+        against_libcxx = "-stdlib=libc++" in (cache_value(build, "CMAKE_CXX_FLAGS") or "")
+        foreign = [lib for lib in needed if not C_LIBRARY.fullmatch(lib)
+                   and not (against_libcxx and lib == "libc++.so.1")]
         if foreign:
             raise Failure(f"lcm needs {needed}; beyond the C library: {foreign}")
         print(f"lcm needs {', '.join(needed)}")
