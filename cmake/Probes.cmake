@@ -8,7 +8,8 @@
 #                                keeps a progress line there up to date
 #   LCM_TERMINAL_LIBRARIES       what that file needs linked (threads)
 #   LCM_HAVE_UINT128, LCM_HAVE_VECTOR_EXTENSION, LCM_HAVE_SSE2,
-#   LCM_HAVE_X86_DISPATCH        what was found, for lcm_config.hpp
+#   LCM_HAVE_X86_DISPATCH,
+#   LCM_HAVE_ALIGNING_HANDLERS   what was found, for lcm_config.hpp
 #   LCM_X86_COPIES               (cache) whether the per-CPU copies are built
 include(CheckCXXSourceCompiles)
 include(CheckCXXSourceRuns)
@@ -72,6 +73,16 @@ if(LCM_PORTABLE)
 elseif(LCM_HAVE_POSIX_TERMINAL)
   set(LCM_TERMINAL_SOURCE dialogue/terminal_posix.cpp)
   set(LCM_TERMINAL_LIBRARIES Threads::Threads)
+  # Signal handlers that align their own stack (x86): qemu-user 7.2 enters
+  # an x86-64 handler with its stack 8 bytes off the ABI's 16, and the C
+  # library's tcsetattr then faults on an aligned store, leaving the
+  # terminal raw. A compiler that ignores the attribute warns, and fails
+  # the probe.
+  set(CMAKE_REQUIRED_FLAGS "-Werror")
+  check_cxx_source_compiles([=[
+[[gnu::force_align_arg_pointer]] void on_signal(int) {}
+int main() { on_signal(0); }]=] LCM_HAVE_ALIGNING_HANDLERS)
+  unset(CMAKE_REQUIRED_FLAGS)
 else()
   check_cxx_source_compiles([=[
 #define WIN32_LEAN_AND_MEAN

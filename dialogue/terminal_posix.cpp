@@ -25,6 +25,16 @@
 #include "dialogue/line_editor.hpp"
 #include "dialogue/streams.hpp"
 #include "dialogue/terminal.hpp"
+#include "lcm_config.hpp"
+
+// A handler aligns its own stack where it can: an emulator that enters it
+// misaligned (qemu-user 7.2 on x86-64) would otherwise make tcsetattr fault
+// and leave the terminal raw.
+#if LCM_HAVE_ALIGNING_HANDLERS
+#define LCM_SIGNAL_HANDLER [[gnu::force_align_arg_pointer]]
+#else
+#define LCM_SIGNAL_HANDLER
+#endif
 
 namespace lcm {
 namespace {
@@ -68,13 +78,13 @@ void take_back() {
 
 // An interrupt, a hang-up, a termination: the terminal put back, then the
 // signal's own action, as if nothing had caught it.
-void on_ending(int signal_number) {
+LCM_SIGNAL_HANDLER void on_ending(int signal_number) {
   take_back();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
 
-void on_stop(int signal_number);
+LCM_SIGNAL_HANDLER void on_stop(int signal_number);
 
 void install(int signal_number, void (*handler)(int)) {
   struct sigaction action{};
@@ -107,7 +117,7 @@ bool enter_raw() {
 
 // Ctrl-Z: the terminal put back, the program stopped; when it goes on, the
 // raw modes again and the line redrawn.
-void on_stop(int signal_number) {
+LCM_SIGNAL_HANDLER void on_stop(int signal_number) {
   const bool was_raw = raw != 0;
   take_back();
   ::signal(signal_number, SIG_DFL);
@@ -120,7 +130,7 @@ void on_stop(int signal_number) {
   }
 }
 
-void on_resize(int) { redraw_asked = 1; }
+LCM_SIGNAL_HANDLER void on_resize(int) { redraw_asked = 1; }
 
 // The handlers, once: whichever of editing and progress comes first.
 void install_handlers() {
