@@ -132,7 +132,9 @@ void LineEditor::erase(std::size_t from, std::size_t to, Screen& screen) {
 }
 
 void LineEditor::finish_line(Screen& screen) {
-  screen.put("\r\n");
+  // A line end as the program's other output writes it: the terminal's
+  // output processing makes it what the screen needs (CR LF, as a rule).
+  screen.put("\n");
   remember();
 }
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The terminal where the system has termios, signals and POSIX threads.
 //
-// The dialogue's line is edited in raw mode (no canonical line, no echo, no
-// output processing; signals still come from Ctrl-C and Ctrl-Z), entered
-// for each line and left as soon as it is finished, so that the terminal is
-// in its own modes whenever the program computes or writes. What signal
-// handlers must know (the modes to restore, the progress line to erase)
-// lives here, at namespace scope: a handler has no other way to reach it.
+// The dialogue's lines are edited in raw mode (no canonical line, no echo;
+// the terminal's own output processing kept, so that what the program
+// writes reaches the screen as it would in cooked mode; signals still come
+// from Ctrl-C and Ctrl-Z). Raw mode is entered before the greeting and kept
+// until the input ends or the program does: keys that come while a prompt
+// is being written or an answer worked out wait for the editor, where the
+// terminal's own echo would have shown them twice (once as they came, once
+// in the edited line). What signal handlers must know (the modes to
+// restore, the progress line to erase) lives here, at namespace scope: a
+// handler has no other way to reach it.
 #include <errno.h>
 #include <pthread.h>
 #include <signal.h>
@@ -19,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -76,8 +81,8 @@ void take_back() {
   }
 }
 
-// An interrupt, a hang-up, a termination: the terminal put back, then the
-// signal's own action, as if nothing had caught it.
+// An interrupt, a hang-up, a termination, an abort: the terminal put back,
+// then the signal's own action, as if nothing had caught it.
 LCM_SIGNAL_HANDLER void on_ending(int signal_number) {
   take_back();
   ::signal(signal_number, SIG_DFL);
@@ -104,7 +109,6 @@ bool enter_raw() {
   if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   found_modes = modes;
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   raw = 1;
@@ -125,7 +129,7 @@ LCM_SIGNAL_HANDLER void on_stop(int signal_number) {
   // Here once continued.
   install(signal_number, on_stop);
   if (was_raw) {
-    enter_raw();  // if it fails, the line goes on in the terminal's own modes
+    enter_raw();  // if it fails, the input goes on in the terminal's own modes
     redraw_asked = 1;
   }
 }
@@ -136,7 +140,9 @@ LCM_SIGNAL_HANDLER void on_resize(int) { redraw_asked = 1; }
 void install_handlers() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) install(signal_number, on_ending);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) {
+    install(signal_number, on_ending);
+  }
   install(SIGTSTP, on_stop);
   install(SIGWINCH, on_resize);
 }
@@ -171,11 +177,6 @@ std::ptrdiff_t read_edited(void* context, std::span<char> into) {
   EditedInput& state = *static_cast<EditedInput*>(context);
   if (state.finished_start < state.finished_end) return hand_out(state, into);
   if (state.ended) return 0;
-  if (!enter_raw()) {
-    // No longer a terminal that takes modes: its bytes as they come.
-    const ssize_t got = ::read(STDIN_FILENO, into.data(), into.size());
-    return got >= 0 ? got : -errno;
-  }
   state.editor.start_line(columns_of(STDOUT_FILENO));
   Screen& screen = state.screen;
   screen.length = 0;
@@ -210,8 +211,8 @@ std::ptrdiff_t read_edited(void* context, std::span<char> into) {
     if (screen.length > EDIT_LINE_CAP) flush(screen);
     if (step == EditStep::editing) continue;
     flush(screen);
-    leave_raw();
     if (step == EditStep::end_of_input) {
+      leave_raw();
       state.ended = true;
       return 0;
     }
@@ -263,6 +264,11 @@ void* run_ticker(void*) {
 ByteSource terminal_input(EditedInput& state) {
   if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return standard_input();
   install_handlers();
+  // Every way out puts the modes back: the end of input here, signals in
+  // their handlers, the end of the program here.
+  static std::atomic<bool> registered{false};
+  if (!registered.exchange(true)) std::atexit(take_back);
+  if (!enter_raw()) return standard_input();
   return {read_edited, &state};
 }
 

@@ -16,11 +16,11 @@ namespace {
 
 // A terminal line of some width: the text on it and the cursor's column,
 // after the bytes of the editor, which uses "\r", printable bytes, "\x1b[K"
-// (erase to the end), "\x1b[nC" (n columns forward), "\r\n" and the bell.
+// (erase to the end), "\x1b[nC" (n columns forward), "\n" and the bell.
 struct TerminalLine {
   std::string text;
   std::size_t cursor = 0;
-  std::vector<std::string> finished;  // the lines above, ended by "\r\n"
+  std::vector<std::string> finished;  // the lines above, ended by "\n"
 
   void apply(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -166,7 +166,7 @@ TEST(LineEditor, TypingAtTheEndEchoesTheBytes) {
     editor.feed(static_cast<unsigned char>(key), screen);
     shown.append(screen.bytes.data(), screen.length);
   }
-  EXPECT_EQ(shown, "3,50000\r\n");
+  EXPECT_EQ(shown, "3,50000\n");
 }
 
 TEST(LineEditor, CtrlDOnAnEmptyLineEndsTheInput) {

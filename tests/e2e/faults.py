@@ -225,13 +225,15 @@ def check_lines_edited_at_a_terminal(lcm):
 
 
 def check_terminal_modes_come_back_after_an_interrupt(lcm):
-    """While a line is edited the terminal is in raw mode; Ctrl-C, or a
-    termination, ends lcm by its signal and leaves the terminal's modes as
-    they were found."""
+    """While a line is edited the terminal is in raw mode; Ctrl-C or a
+    termination ends lcm by its signal, 0,0 and Ctrl-D end it as usual, and
+    each leaves the terminal's modes as they were found."""
     if os.environ.get("LCM_TERMINAL", "posix") != "posix":
         skip("this build edits no lines (its terminal is not POSIX's)")
     import termios
-    for way in ("Ctrl-C", "SIGTERM"):
+    ends = {"Ctrl-C": (b"\x03", -signal.SIGINT), "SIGTERM": (None, -signal.SIGTERM),
+            "0,0": (b"\x15" + b"0,0\r", 0), "Ctrl-D": (b"\x15\x04", 0)}
+    for way, (keys, wanted) in ends.items():
         child, master, slave = terminal_child(lcm)
         try:
             before = child.modes_found
@@ -241,12 +243,11 @@ def check_terminal_modes_come_back_after_an_interrupt(lcm):
             raw = termios.tcgetattr(slave)
             if raw[3] & termios.ICANON:
                 raise Failure("the line is not edited in raw mode")
-            if way == "Ctrl-C":
-                os.write(master, b"\x03")
-            else:
+            if keys is None:
                 child.send_signal(signal.SIGTERM)
+            else:
+                os.write(master, keys)  # Ctrl-U first where the line must be empty
             status = child.wait(timeout=WAIT)
-            wanted = -(signal.SIGINT if way == "Ctrl-C" else signal.SIGTERM)
             expect(f"exit status after {way}", status, wanted)
             expect(f"terminal modes after {way}", termios.tcgetattr(slave), before)
         finally:
