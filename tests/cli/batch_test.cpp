@@ -190,9 +190,12 @@ TEST(Batch, FilesInTurnEachNamedInItsRefusals) {
                               "name\nwith a line end"},
                              &files);
   EXPECT_EQ(run.output, "LCM(12,18)=36\nLCM(9,10)=90\nLCM(5,6)=30\nLCM(3,4)=12\n");
-  EXPECT_EQ(run.errors, "lcm: a.txt:2: " + kNotAList + "lcm: missing: " + std::strerror(ENOENT) +
-                            "\nlcm: locked: " + std::strerror(EACCES) + "\nlcm: broken: " +
-                            std::strerror(EIO) + "\nlcm: b.txt:2: " + kNotPositive +
+  // Each reason copied as soon as it is named, as lcm writes it: the
+  // Windows C runtime's strerror hands every call the same buffer.
+  const auto reason = [](int error) { return std::string(std::strerror(error)); };
+  EXPECT_EQ(run.errors, "lcm: a.txt:2: " + kNotAList + "lcm: missing: " + reason(ENOENT) +
+                            "\nlcm: locked: " + reason(EACCES) + "\nlcm: broken: " +
+                            reason(EIO) + "\nlcm: b.txt:2: " + kNotPositive +
                             "lcm: name?with a line end:1: " + kNotAList);
   EXPECT_EQ(run.outcome.end, RunEnd::finished);
   EXPECT_TRUE(run.outcome.refused);

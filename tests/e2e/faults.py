@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from checks import (TARGET_SYSTEM, Failure, command, native_posix_only, run_named_check,
+from checks import (EMULATOR, TARGET_SYSTEM, Failure, command, native_posix_only, run_named_check,
                     skip)
 from oracle import is_prime
 
@@ -274,6 +274,11 @@ def check_progress_at_a_terminal(lcm):
     which list and which number of how many, erased before the answers, so
     that the screen ends with the answers alone; with standard error a pipe,
     nothing but the answers. Ctrl-C erases the line before lcm ends."""
+    if EMULATOR and os.path.basename(EMULATOR[0]) == "qemu-i386":
+        # Run natively (the x86-64 kernel runs i686 programs), the line shows
+        # as elsewhere.
+        skip("qemu-i386 runs no second thread while the first computes: the "
+             "progress line's clock never ticks")
     slow = slow_list(24)
     child, master, slave = terminal_child(lcm, [slow, "12,18"])
     try:
