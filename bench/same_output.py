@@ -39,13 +39,16 @@ def outcome(lcm, arguments, input_path):
 
 
 def lists_of_seven(pairs_path, scratch):
-    """The workload's numbers, seven a line, as a file in scratch."""
+    """The workload's numbers, seven a line (the last line what is left, at
+    least two: 1.x refused a list of one, which 2.0 answers), as a file in
+    scratch."""
     with open(pairs_path) as pairs:
         numbers = [n for line in pairs for n in line.strip().split(",") if n]
     path = os.path.join(scratch, os.path.basename(pairs_path) + ".lists")
     with open(path, "w") as lists:
         for i in range(0, len(numbers), 7):
-            lists.write(",".join(numbers[i:i + 7]) + "\n")
+            if len(numbers[i:i + 7]) > 1:
+                lists.write(",".join(numbers[i:i + 7]) + "\n")
     return path
 
 
