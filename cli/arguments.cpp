@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/arguments.hpp"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <string_view>
 
 #include "cli/list_reader.hpp"
+#include "cli/progress.hpp"
 #include "cli/refusals.hpp"
 
 namespace lcm {
@@ -31,20 +30,15 @@ std::size_t count_operands(const Operands& operands) {
   return count;
 }
 
-// Writes "list K of N" into place. Returns: its length (two numbers of 20
-// digits and the words fit).
-std::size_t list_place(std::array<char, 48>& place, std::size_t k, std::size_t n) {
-  char* const end = place.data() + place.size();
-  char* at = place.data();
-  const auto text = [&at, end](std::string_view t) {
-    const std::size_t size = std::min(t.size(), static_cast<std::size_t>(end - at));
-    at = std::copy_n(t.begin(), size, at);
-  };
-  text("list ");
-  at = std::to_chars(at, end, k).ptr;
-  text(" of ");
-  at = std::to_chars(at, end, n).ptr;
-  return static_cast<std::size_t>(at - place.data());
+// Writes "list K of N" into place. Returns: its length.
+std::size_t list_place(std::array<char, Progress::PLACE_ROOM>& place, std::size_t k,
+                       std::size_t n) {
+  BoundedText text(place);
+  text.append("list ");
+  text.append_number(k);
+  text.append(" of ");
+  text.append_number(n);
+  return text.size();
 }
 
 }  // namespace
@@ -61,7 +55,7 @@ RunOutcome answer_arguments(const FactorTables& tables, const ListStyle& style,
   bool refused = false;
   if (lists_apart(operands)) {
     const std::size_t lists = count_operands(operands);
-    std::array<char, 48> place{};
+    std::array<char, Progress::PLACE_ROOM> place{};
     std::size_t k = 0;
     for (std::size_t i = next_operand(operands, 0); i < operands.args.size();
          i = next_operand(operands, i + 1)) {

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "cli/batch_reader.hpp"
+#include "cli/progress.hpp"
 #include "cli/refusals.hpp"
 #include "dialogue/pair_reader.hpp"
 
@@ -27,22 +26,13 @@ struct Run {
   bool refused = false;
 };
 
-// Writes a file's name as given, each control character as '?', so that a
-// report stays on one line.
-void put_name(Writer& errors, std::string_view name) {
-  for (const char byte : name) {
-    const bool control = static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F;
-    put(errors, control ? std::string_view("?") : std::string_view(&byte, 1));
-  }
-}
-
 // Writes where a list came from: "line N" on standard input, "FILE:N"
 // in a file.
 void put_place(Writer& errors, std::string_view file, std::size_t line) {
   if (file.empty()) {
     put(errors, "line ");
   } else {
-    put_name(errors, file);
+    put_printable(errors, file);
     put(errors, ":");
   }
   put_number(errors, U128(line));
@@ -51,27 +41,44 @@ void put_place(Writer& errors, std::string_view file, std::size_t line) {
 // The same into place, for the progress line. Returns: its length.
 std::size_t place_of(std::array<char, Progress::PLACE_ROOM>& place, std::string_view file,
                      std::size_t line) {
-  std::array<char, 24> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), line).ptr;
-  const std::string_view number(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  std::array<char, 20> digits{};
+  BoundedText line_number(digits);
+  line_number.append_number(line);
+  const std::string_view number = line_number.view();
   const std::string_view head = file.empty() ? std::string_view("line ") : file;
   const std::string_view separator = file.empty() ? std::string_view() : std::string_view(":");
   // A long name keeps its end, which tells files apart best, with the line.
-  std::size_t used = 0;
   const std::size_t room = place.size() - number.size() - separator.size();
-  // (Not substr, whose check of its argument would bring in the C++
-  // runtime library.)
-  const std::string_view shown_head =
-      head.size() <= room ? head : std::string_view(head.data() + head.size() - (room - 3), room - 3);
-  if (shown_head.size() < head.size()) {
-    std::copy_n("...", 3, place.begin());
-    used = 3;
+  BoundedText text(place);
+  if (head.size() <= room) {
+    text.append(head);
+  } else {
+    // (Not substr, whose check of its argument would bring in the C++
+    // runtime library.)
+    text.append("...");
+    text.append(std::string_view(head.data() + head.size() - (room - 3), room - 3));
   }
-  for (const std::string_view part : {shown_head, separator, number}) {
-    std::copy(part.begin(), part.end(), place.begin() + static_cast<std::ptrdiff_t>(used));
-    used += part.size();
+  text.append(separator);
+  text.append(number);
+  return text.size();
+}
+
+// Reports an input that could not be opened or read, with the system's
+// reason: "lcm: FILE: reason", or "lcm: cannot read standard input:
+// reason" for file empty. The answers written before it go first.
+void report_file_error(Run& run, std::string_view file, int error) {
+  run.refused = true;
+  flush(run.out);
+  put(run.err, "lcm: ");
+  if (file.empty()) {
+    put(run.err, "cannot read standard input");
+  } else {
+    put_printable(run.err, file);
   }
-  return used;
+  put(run.err, ": ");
+  put(run.err, std::strerror(error));
+  put(run.err, "\n");
+  flush(run.err);
 }
 
 // Answers the lists of one input, file named file (empty: standard input).
@@ -113,20 +120,7 @@ bool answer_input(Run& run, std::string_view file, ByteSource source) {
                    [&](Writer& errors) { put_place(errors, file, list.line); });
   }
   if (in.state == InputState::output_failed || !flush(run.out)) return false;
-  if (in.state == InputState::read_failed) {
-    run.refused = true;
-    flush(run.out);
-    if (file.empty()) {
-      put(run.err, "lcm: cannot read standard input: ");
-    } else {
-      put(run.err, "lcm: ");
-      put_name(run.err, file);
-      put(run.err, ": ");
-    }
-    put(run.err, std::strerror(in.error));
-    put(run.err, "\n");
-    flush(run.err);
-  }
+  if (in.state == InputState::read_failed) report_file_error(run, file, in.error);
   return true;
 }
 
@@ -155,14 +149,7 @@ RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
     std::intptr_t handle = 0;
     if (const int error = streams.files.open(streams.files.context, operands.args[i], source, handle);
         error != 0) {
-      run.refused = true;
-      flush(out);
-      put(err, "lcm: ");
-      put_name(err, name);
-      put(err, ": ");
-      put(err, std::strerror(error));
-      put(err, "\n");
-      flush(err);
+      report_file_error(run, name, error);
       continue;
     }
     const bool written = answer_input(run, name, source);

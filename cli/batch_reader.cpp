@@ -68,11 +68,7 @@ ListRead read_batch_list(Reader& in, Buffer<U128>& numbers) {
   for (;;) {
     const NumberRead number = read_number(in);
     if (!number.ok) break;
-    const bool positive = !number.negative && number.magnitude != U128(0);
-    read.not_positive |= !positive;
-    read.too_large |= number.too_large && !number.negative;
-    if (numbers.size() < LIST_CAP) numbers.push_back(positive ? number.magnitude : U128(0));
-    ++read.count;
+    add_number(read, numbers, number);
     // Then blanks, and a comma (after which blanks and line ends may stand
     // before the next number), a line end, the end, or the next number
     // after a blank.

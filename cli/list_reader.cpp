@@ -6,6 +6,15 @@
 #include "dialogue/pair_reader.hpp"
 
 namespace lcm {
+
+void add_number(ListRead& read, Buffer<U128>& numbers, const NumberRead& number) {
+  const bool positive = !number.negative && number.magnitude != U128(0);
+  read.not_positive |= !positive;
+  read.too_large |= number.too_large && !number.negative;
+  if (numbers.size() < LIST_CAP) numbers.push_back(positive ? number.magnitude : U128(0));
+  ++read.count;
+}
+
 namespace {
 
 // Reads a list up to the last digit of its last number.
@@ -20,11 +29,7 @@ ListRead read_numbers(Reader& in, Buffer<U128>& numbers) {
   for (;;) {
     const NumberRead number = read_number(in);
     if (!number.ok) return read;
-    const bool positive = !number.negative && number.magnitude != U128(0);
-    read.not_positive |= !positive;
-    read.too_large |= number.too_large && !number.negative;
-    if (numbers.size() < LIST_CAP) numbers.push_back(positive ? number.magnitude : U128(0));
-    ++read.count;
+    add_number(read, numbers, number);
     if (peek(in) != ',') break;
     advance(in);
     skip_space(in);

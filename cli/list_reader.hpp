@@ -10,9 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue/streams.hpp"
 #include "base/buffer.hpp"
 #include "base/u128.hpp"
+#include "dialogue/pair_reader.hpp"
+#include "dialogue/streams.hpp"
 
 namespace lcm {
 
@@ -42,6 +43,10 @@ struct ListRead {
   bool not_positive = false;   // a number is 0 or negative
   bool too_large = false;      // a number is above 2^128 - 1
 };
+
+// Takes number, read by read_number, into read and, below the cap, into
+// numbers as described at ListRead. For the readers of lists.
+void add_number(ListRead& read, Buffer<U128>& numbers, const NumberRead& number);
 
 // Reads a list that must make up the whole of in's input: nothing may
 // follow the last number, and empty input is malformed too.

@@ -26,6 +26,18 @@ struct Held {
 
 }  // namespace
 
+void BoundedText::append(std::string_view text) {
+  const std::size_t size = std::min(text.size(), room_.size() - used_);
+  std::copy_n(text.begin(), size, room_.begin() + static_cast<std::ptrdiff_t>(used_));
+  used_ += size;
+}
+
+void BoundedText::append_number(std::size_t value) {
+  std::array<char, 20> digits{};  // 2^64 - 1 has 20
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 Progress::~Progress() {
   if (ticking_) stop_ticker();
   // Nothing may stay on show once the program is done with the streams.
@@ -84,34 +96,26 @@ void Progress::show() {
   drawn_index_ = index;
   // "\rlcm: PLACE: number I of N", padded over a longer line shown before
   // and cut to the terminal's width, so that "\r" takes all of it back.
-  std::array<char, 160> line{};
-  std::size_t used = 0;
-  const auto append = [&line, &used](std::string_view text) {
-    const std::size_t size = std::min(text.size(), line.size() - used);
-    std::copy_n(text.begin(), size, line.begin() + static_cast<std::ptrdiff_t>(used));
-    used += size;
-  };
-  const auto append_number = [&append](std::size_t value) {
-    std::array<char, 20> digits{};
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-  };
-  append("\rlcm: ");
+  std::array<char, 160> room{};
+  BoundedText line(room);
+  line.append("\rlcm: ");
   if (place_length_ > 0) {
-    append(std::string_view(place_.data(), place_length_));
-    append(": ");
+    line.append(std::string_view(place_.data(), place_length_));
+    line.append(": ");
   }
-  append("number ");
-  append_number(index);
-  append(" of ");
-  append_number(count_);
+  line.append("number ");
+  line.append_number(index);
+  line.append(" of ");
+  line.append_number(count_);
   const std::size_t width = where_.columns == 0 ? 80 : where_.columns;
-  used = std::min(used, width);  // the "\r" and width - 1 columns
-  const std::size_t columns = used - 1;
-  for (std::size_t column = columns; column < shown_ && used < line.size(); ++column) append(" ");
+  line.cut_to(width);  // the "\r" and width - 1 columns
+  const std::size_t columns = line.size() - 1;
+  for (std::size_t column = columns; column < shown_ && line.size() < room.size(); ++column) {
+    line.append(" ");
+  }
   shown_ = columns;
   if (where_.ticks) note_progress_line(shown_);
-  write(std::span<const char>(line.data(), used));
+  write(std::span<const char>(room.data(), line.size()));
 }
 
 void Progress::clear() {

@@ -15,6 +15,7 @@
 // program's thread draws it between numbers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -25,6 +26,23 @@
 #include "dialogue/streams.hpp"
 
 namespace lcm {
+
+// Text gathered in a fixed array and cut where it ends: the progress line
+// and the places it names.
+class BoundedText {
+ public:
+  explicit BoundedText(std::span<char> room) : room_(room) {}
+  void append(std::string_view text);
+  void append_number(std::size_t value);
+  // Keeps the first size bytes, where there are more.
+  void cut_to(std::size_t size) { used_ = std::min(used_, size); }
+  [[nodiscard]] std::size_t size() const { return used_; }
+  [[nodiscard]] std::string_view view() const { return {room_.data(), used_}; }
+
+ private:
+  std::span<char> room_;
+  std::size_t used_ = 0;
+};
 
 class Progress {
  public:

@@ -10,8 +10,11 @@
 
 namespace lcm {
 
-// Writes text between single quotes, each control character as '?', so
-// that the report stays on one line whatever an argument holds.
+// Writes text with each control character as '?', so that a report stays
+// on one line whatever an argument or a file's name holds.
+void put_printable(Writer& errors, std::string_view text);
+
+// Writes text as put_printable does, between single quotes.
 void put_quoted(Writer& errors, std::string_view text);
 
 // Writes a refusal to errors as one line: "lcm: ", what origin writes, ": "

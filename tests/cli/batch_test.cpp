@@ -4,6 +4,7 @@
 // of the input ending a file, and the output out before the next read.
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -200,6 +201,41 @@ TEST(Batch, FilesInTurnEachNamedInItsRefusals) {
   EXPECT_EQ(run.outcome.end, RunEnd::finished);
   EXPECT_TRUE(run.outcome.refused);
   EXPECT_EQ(files.closed, 4);
+}
+
+// The clock of the progress test below: each reading half a second on.
+std::uint64_t clock_ms = 0;
+std::uint64_t half_seconds() { return clock_ms += 500; }
+
+// Progress names each list by its place: its line on standard input,
+// FILE:LINE in a file, and of a long name the end, which tells files apart.
+TEST(Batch, ProgressNamesEachListByItsPlace) {
+  // 128-bit numbers read the clock each, so that each list shows.
+  const std::string slow =
+      "340282366920938463463374607431768211455,18446744073709551617,"
+      "170141183460469231731687303715884105727,3\n";
+  const std::string long_name = std::string(100, 'd') + "-the-end.txt";
+  testing::MemoryFiles files;
+  files.files["a.txt"] = {slow};
+  files.files[long_name] = {"\n" + slow};
+  const std::string standard_input = "12,18\n" + slow;
+  testing::MemorySource input{.data = standard_input};
+  testing::MemorySink output, errors, progress;
+  std::vector<const char*> names = {"-", "a.txt", long_name.c_str()};
+  const BatchStreams streams{testing::source_of(input), testing::sink_of(output),
+                             testing::sink_of(errors),
+                             {testing::sink_of(progress), half_seconds},
+                             testing::opener_of(files)};
+  const RunOutcome outcome =
+      answer_batch(testing::tables(), {}, {names, names.size()}, streams);
+  EXPECT_EQ(outcome.end, RunEnd::finished);
+  EXPECT_EQ(errors.written, "");
+  // The long name's end, as much as leaves room for ":2" in 48 bytes.
+  const std::string cut = "..." + long_name.substr(long_name.size() - 43) + ":2";
+  for (const std::string& place : {std::string("line 2"), std::string("a.txt:1"), cut}) {
+    EXPECT_NE(progress.written.find("\rlcm: " + place + ": number 3 of 4"), std::string::npos)
+        << place << " in " << progress.written;
+  }
 }
 
 }  // namespace
