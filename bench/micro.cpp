@@ -70,10 +70,17 @@ void BM_build_prime_table(benchmark::State& state) {
 }
 BENCHMARK(BM_build_prime_table);
 
+// Distinct numbers spread uniformly over 31 bits, drawn once for the
+// benchmarks that share them.
+const std::vector<std::int32_t>& uniform_values() {
+  static const std::vector<std::int32_t> values = distinct_values(INT32_MAX, MANY);
+  return values;
+}
+
 // Pairs of distinct uniform 31-bit numbers, which the guard nearly always
 // refuses.
 void BM_direct_lcm_uniform31(benchmark::State& state) {
-  const auto values = distinct_values(INT32_MAX, MANY);
+  const auto& values = uniform_values();
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(direct_lcm(values[i], values[i ^ 1]));
@@ -117,13 +124,9 @@ void factorize_each(benchmark::State& state, DivisionWay way,
   }
 }
 
-// Distinct numbers spread uniformly over 31 bits, and distinct primes from
-// 2^30 to 2^31, drawn once for every way: the primes take the oracle's trial
-// division seconds to find, which each way's run would otherwise repeat.
-const std::vector<std::int32_t>& uniform_values() {
-  static const std::vector<std::int32_t> values = distinct_values(INT32_MAX, MANY);
-  return values;
-}
+// Distinct primes from 2^30 to 2^31, drawn once for every way: they take
+// the oracle's trial division seconds to find, which each way's run would
+// otherwise repeat.
 const std::vector<std::int32_t>& large_primes() {
   static const std::vector<std::int32_t> values = distinct_values(INT32_MAX, MANY, [](std::int32_t v) {
     return v >= (1 << 30) && oracle::is_prime(v);
