@@ -462,6 +462,40 @@ BENCHMARK(BM_decimal_of_a_list_lcm)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
 
+// The LCM of a list by gcds, without factoring: as many uniform 128-bit
+// numbers as the argument (the tunables of decimal/lcm_by_gcd.cpp), and
+// products of two 64-bit primes from a pool of 64, so that most numbers
+// share a word with others.
+void BM_decimal_of_lcm(benchmark::State& state) {
+  std::mt19937_64 random(8);
+  std::vector<U128> numbers;
+  for (std::int64_t i = 0; i < state.range(0); ++i) numbers.push_back(U128(random() | (1ULL << 63), random()));
+  std::size_t digits = 0;
+  for (auto _ : state) {
+    digits = decimal_of_lcm(numbers).size();
+    benchmark::DoNotOptimize(digits);
+  }
+  state.counters["digits"] = static_cast<double>(digits);
+}
+BENCHMARK(BM_decimal_of_lcm)->Arg(2)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_decimal_of_lcm_shared(benchmark::State& state) {
+  std::mt19937_64 random(9);
+  std::vector<std::uint64_t> pool;
+  for (int i = 0; i < 64; ++i) pool.push_back(prime_between(random, std::uint64_t{1} << 63, UINT64_MAX));
+  std::vector<U128> numbers;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    numbers.push_back(U128(pool[random() % pool.size()]) * U128(pool[random() % pool.size()]));
+  }
+  std::size_t digits = 0;
+  for (auto _ : state) {
+    digits = decimal_of_lcm(numbers).size();
+    benchmark::DoNotOptimize(digits);
+  }
+  state.counters["digits"] = static_cast<double>(digits);
+}
+BENCHMARK(BM_decimal_of_lcm_shared)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // The decimal form of a product of distinct 64-bit primes with about as many
 // digits as the argument (a prime below 2^64 has about 19), from 10^2 to
 // 4 * 10^6: the whole tree of products and the writing of the digits.

@@ -108,6 +108,31 @@ void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
   if (work.progress != nullptr) work.progress->finish();
 }
 
+// Writes the decimal digits of the LCM of numbers, by the way that costs
+// least: by gcds, without factoring, unless the numbers factor cheaply and
+// their LCM is long.
+void put_number_of_lcm(Writer& out, const FactorTables& tables, std::span<const U128> numbers,
+                       ListWork& work) {
+  if (number_way(numbers) == NumberWay::by_factors) {
+    gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
+    put_decimal_of(out, work.lcm);
+    return;
+  }
+  NumberWatch watch;
+  if (work.progress != nullptr) {
+    work.progress->start(work.place, numbers.size());
+    // Each number a pass over the LCM so far: costly enough to look at the
+    // clock for each.
+    watch = {[](void* context, std::size_t index) {
+               static_cast<Progress*>(context)->at(index, true);
+             },
+             work.progress};
+  }
+  const Buffer<char> digits = decimal_of_lcm(numbers, watch);
+  if (work.progress != nullptr) work.progress->finish();
+  put(out, std::string_view(digits.data(), digits.size()));
+}
+
 // Writes a pair's prime powers as the list's are written.
 void put_factor_list(Writer& out, const FactorList& factors) {
   Buffer<PrimePower> powers;
@@ -149,15 +174,15 @@ void write_list_reply(Writer& out, const FactorTables& tables, const ListStyle& 
     }
     return;
   }
-  gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
   if (!style.terse) {
     put_list_name(out, numbers);
     put(out, "=");
   }
   if (style.form == AnswerForm::factors) {
+    gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
     put_powers(out, work.lcm);
   } else {
-    put_decimal_of(out, work.lcm);
+    put_number_of_lcm(out, tables, numbers, work);
   }
   put(out, "\n");
 }

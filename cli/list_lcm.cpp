@@ -17,4 +17,9 @@ void reduce_to_lcm(Buffer<PrimePower>& powers) {
   }));
 }
 
+NumberWay number_way(std::span<const U128> numbers) {
+  (void)numbers;
+  return NumberWay::by_gcds;
+}
+
 }  // namespace lcm

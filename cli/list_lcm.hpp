@@ -3,8 +3,11 @@
 // with its largest exponent.
 #pragma once
 
+#include <span>
+
 #include "base/buffer.hpp"
 #include "base/prime_power.hpp"
+#include "base/u128.hpp"
 
 namespace lcm {
 
@@ -13,5 +16,13 @@ namespace lcm {
 // its largest exponent. Sorts once, so that a list of n numbers costs
 // n log n, not the n^2 of merging one factorisation at a time.
 void reduce_to_lcm(Buffer<PrimePower>& powers);
+
+// The two ways to the LCM as a number: by gcds of the numbers, without
+// factoring (decimal_of_lcm), or by their factorisations' prime powers
+// multiplied out (decimal_of_product).
+enum class NumberWay { by_gcds, by_factors };
+
+// Returns: the way expected to take less time on numbers.
+NumberWay number_way(std::span<const U128> numbers);
 
 }  // namespace lcm

@@ -2,9 +2,7 @@
 #include "decimal/decimal.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -63,30 +61,23 @@ std::size_t most_limbs(std::span<const PrimePower> factors) {
 
 }  // namespace
 
-Buffer<char> decimal_of_product(std::span<const PrimePower> factors) {
+Limbs product_limbs(std::span<const PrimePower> factors, TransformTables& tables) {
   for (const PrimePower& factor : factors) {
     LCM_EXPECT(factor.prime >= U128(1) && factor.exponent >= 1 && factor.exponent <= MOST_EXPONENT,
                "bases from 1, exponents from 1 to 127");
   }
-  TransformTables tables;
   // The roots for the largest transform, once: the top product's.
   if (const std::size_t limbs = most_limbs(factors); limbs >= 2 * TRANSFORM_FROM_AVX2) {
     prepare_transforms(tables, std::bit_ceil(std::min(limbs, LONGEST_TRANSFORM)));
   }
-  const Limbs number = product_of(factors, tables);
+  Limbs number = product_of(factors, tables);
   LCM_EXPECT(!number.empty() && number.back() != 0, "a product without leading zero limbs");
-  // The top limb without leading zeros, every other as nine digits.
-  Buffer<char> digits;
-  std::array<char, 16> top;
-  const char* const top_end = std::to_chars(top.begin(), top.end(), number.back()).ptr;
-  const auto top_length = static_cast<std::size_t>(top_end - top.data());
-  digits.resize_for_overwrite(top_length + 9 * (number.size() - 1));
-  char* at = std::copy(static_cast<const char*>(top.data()), top_end, digits.data());
-  for (std::size_t i = number.size() - 1; i-- > 0; at += 9) {
-    std::uint32_t limb = number[i];
-    for (int k = 8; k >= 0; --k, limb /= 10) at[k] = static_cast<char>('0' + limb % 10);
-  }
-  return digits;
+  return number;
+}
+
+Buffer<char> decimal_of_product(std::span<const PrimePower> factors) {
+  TransformTables tables;
+  return digits_of(product_limbs(factors, tables));
 }
 
 }  // namespace lcm

@@ -4,6 +4,8 @@
 #include "decimal/limbs.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -93,6 +95,23 @@ void multiply_by_word(Limbs& number, U128 factor) {
   }
   LCM_EXPECT(carry == 0, "a product below 10^(9 parts) times its number");
   trim(number);
+}
+
+Buffer<char> digits_of(std::span<const std::uint32_t> number) {
+  number = trimmed(number);
+  if (number.empty()) return Buffer<char>();
+  // The top limb without leading zeros, every other as nine digits.
+  Buffer<char> digits;
+  std::array<char, 16> top;
+  const char* const top_end = std::to_chars(top.begin(), top.end(), number.back()).ptr;
+  const auto top_length = static_cast<std::size_t>(top_end - top.data());
+  digits.resize_for_overwrite(top_length + 9 * (number.size() - 1));
+  char* at = std::copy(static_cast<const char*>(top.data()), top_end, digits.data());
+  for (std::size_t i = number.size() - 1; i-- > 0; at += 9) {
+    std::uint32_t limb = number[i];
+    for (int k = 8; k >= 0; --k, limb /= 10) at[k] = static_cast<char>('0' + limb % 10);
+  }
+  return digits;
 }
 
 std::size_t transform_from(TransformWay way) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "base/buffer.hpp"
+#include "base/prime_power.hpp"
 #include "base/u128.hpp"
 
 namespace lcm {
@@ -78,6 +79,15 @@ Limbs transform_product(std::span<const std::uint32_t> a, std::span<const std::u
 
 // Multiplies number by factor in place, leaving no leading zero limb.
 void multiply_by_word(Limbs& number, U128 factor);
+
+// Returns: the product of factors, a balanced tree of products (1 for
+// none), without leading zero limbs.
+// Preconditions: as for decimal_of_product.
+Limbs product_limbs(std::span<const PrimePower> factors, TransformTables& tables);
+
+// Returns: the decimal digits of number, without leading zeros (none for
+// 0).
+Buffer<char> digits_of(std::span<const std::uint32_t> number);
 
 // Returns: a * b, without leading zero limbs.
 // Preconditions: a and b are numbers as above; tables is the same object
