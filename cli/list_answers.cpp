@@ -108,27 +108,53 @@ void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
   if (work.progress != nullptr) work.progress->finish();
 }
 
-// Writes the decimal digits of the LCM of numbers, by the way that costs
-// least: by gcds, without factoring, unless the numbers factor cheaply and
-// their LCM is long.
+// Writes the decimal digits of the LCM of numbers by gcds, the numbers
+// below 2^64 that factorise in less time than their passes would take
+// factorised first (list_lcm.hpp).
 void put_number_of_lcm(Writer& out, const FactorTables& tables, std::span<const U128> numbers,
                        ListWork& work) {
-  if (number_way(numbers) == NumberWay::by_factors) {
-    gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
-    put_decimal_of(out, work.lcm);
-    return;
+  work.lcm.clear();
+  work.unfactored.clear();
+  if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
+  const double pass_ns = gcd_pass_ns(numbers);
+  std::span<const U128> unfactored = numbers;
+  if (pass_ns >= CHEAPEST_FACTOR_NS) {
+    bool factoring = true;
+    std::size_t factored = 0;
+    const std::uint64_t began = work.clock_ns();
+    for (const U128 number : numbers) {
+      if (!factoring || !number.fits_word()) {
+        work.unfactored.push_back(number);
+        continue;
+      }
+      if (work.progress != nullptr) work.progress->at(factored + 1, false);
+      const std::size_t count = factorize_wide(tables, work.factors, number);
+      work.lcm.append(std::span(work.factors).first(count));
+      ++factored;
+      if (factored % FACTOR_CHECK_EVERY == 0) {
+        factoring = static_cast<double>(work.clock_ns() - began) <
+                    static_cast<double>(factored) * pass_ns;
+      }
+    }
+    reduce_to_lcm(work.lcm);
+    unfactored = work.unfactored;
   }
+  // Progress counts the factorised numbers first, then the others.
+  struct Watched {
+    Progress* progress;
+    std::size_t before;
+  } watched{work.progress, numbers.size() - unfactored.size()};
   NumberWatch watch;
   if (work.progress != nullptr) {
-    work.progress->start(work.place, numbers.size());
     // Each number a pass over the LCM so far: costly enough to look at the
     // clock for each.
     watch = {[](void* context, std::size_t index) {
-               static_cast<Progress*>(context)->at(index, true);
+               const auto* seen = static_cast<const Watched*>(context);
+               seen->progress->at(seen->before + index, true);
              },
-             work.progress};
+             &watched};
   }
-  const Buffer<char> digits = decimal_of_lcm(numbers, watch);
+  const Buffer<char> digits = decimal_of_lcm(work.lcm, unfactored, watch);
   if (work.progress != nullptr) work.progress->finish();
   put(out, std::string_view(digits.data(), digits.size()));
 }

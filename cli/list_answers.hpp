@@ -62,6 +62,10 @@ struct ListWork {
   WideFactors factors;
   Buffer<PrimePower> lcm;
   Buffer<U128> pair_numbers;
+  Buffer<U128> unfactored;  // the numbers that the LCM as a number takes by gcds
+  // What the LCM as a number times its factorisations by: a steady clock
+  // in nanoseconds (tests set their own).
+  std::uint64_t (*clock_ns)() = steady_nanoseconds;
   std::size_t explained = 0;  // lists explained so far, each a block of lines
   Progress* progress = nullptr;  // where a long list shows its progress, if anywhere
   std::string_view place;        // the list's place, for its progress

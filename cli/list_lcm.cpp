@@ -2,6 +2,7 @@
 #include "cli/list_lcm.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,9 +18,10 @@ void reduce_to_lcm(Buffer<PrimePower>& powers) {
   }));
 }
 
-NumberWay number_way(std::span<const U128> numbers) {
-  (void)numbers;
-  return NumberWay::by_gcds;
+double gcd_pass_ns(std::span<const U128> numbers) {
+  double bits = 0;
+  for (const U128 number : numbers) bits += number.bit_width();
+  return bits / 2 / 60 * GCD_NS_PER_GROUP;
 }
 
 }  // namespace lcm

@@ -17,12 +17,27 @@ namespace lcm {
 // n log n, not the n^2 of merging one factorisation at a time.
 void reduce_to_lcm(Buffer<PrimePower>& powers);
 
-// The two ways to the LCM as a number: by gcds of the numbers, without
-// factoring (decimal_of_lcm), or by their factorisations' prime powers
-// multiplied out (decimal_of_product).
-enum class NumberWay { by_gcds, by_factors };
+// The LCM as a number comes by gcds, without factoring (decimal_of_lcm):
+// each number costs a pass over the LCM so far. A number below 2^64 may
+// cost less factorised (decimal_of_lcm then starts from its prime
+// powers): from 0.7 us for a prime to 50 us for a product of two 32-bit
+// primes, which the sizes alone do not tell apart, so that the answer
+// factorises such numbers while the time they took stays below that of
+// their passes. Measured on an Intel Xeon (Sapphire Rapids class), bench/
+// micro's BM_decimal_of_lcm and BM_factorize_wide_*:
+//
+// A pass costs GCD_NS_PER_GROUP a group of 18 digits for a number below
+// 2^64 (10,000 primes from 2^63, 0.10 s, 5.3 * 10^7 groups).
+inline constexpr double GCD_NS_PER_GROUP = 1.9;
+// Factorising a number below 2^64 takes at least CHEAPEST_FACTOR_NS (a
+// 64-bit prime, its proof: 0.7 us): below it a pass always costs less.
+inline constexpr double CHEAPEST_FACTOR_NS = 700;
+// The clock is read once in FACTOR_CHECK_EVERY factorised numbers.
+inline constexpr std::size_t FACTOR_CHECK_EVERY = 16;
 
-// Returns: the way expected to take less time on numbers.
-NumberWay number_way(std::span<const U128> numbers);
+// Returns: the expected nanoseconds of a pass of the gcd way over the LCM
+// so far for a number below 2^64 of numbers, on average over the list: half
+// the numbers' bits, 60 bits a group.
+double gcd_pass_ns(std::span<const U128> numbers);
 
 }  // namespace lcm

@@ -249,6 +249,22 @@ void group(std::span<const std::uint32_t> number, Buffer<std::uint64_t>& groups)
   }
 }
 
+// Multiplies number by held, and leaves held 1 (or as it was, empty).
+void fold(Limbs& number, Limbs& held, TransformTables& tables) {
+  if (held.size() <= 4) {
+    // Below 10^36: one word's product, without the transforms' tables.
+    U128 factor(0);
+    for (std::size_t i = held.size(); i-- > 0;) factor = factor * U128(LIMB_BASE) + U128(held[i]);
+    if (factor > U128(1)) multiply_by_word(number, factor);
+  } else {
+    number = multiply(number, held, tables);
+  }
+  if (!held.empty()) {
+    held.clear();
+    held.push_back(1);
+  }
+}
+
 }  // namespace
 
 Buffer<char> decimal_of_lcm(std::span<const U128> numbers, NumberWatch watch) {
@@ -269,8 +285,6 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
       odd_powers.push_back(power);
     }
   }
-  TransformTables tables;
-  Limbs start = product_limbs(odd_powers, tables);
   Buffer<U128> odd;
   odd.reserve(numbers.size());
   for (const U128 number : numbers) {
@@ -286,67 +300,71 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
     if (watch.at != nullptr) watch.at(watch.context, skipped + i + 1);
   };
 
-  // While L fits two words, by their arithmetic: four limbs are below
-  // 10^36 < 2^128.
-  const bool fits_words = start.size() <= 4;
-  U128 small(0);
-  if (fits_words) {
-    for (std::size_t i = start.size(); i-- > 0;) small = small * U128(LIMB_BASE) + U128(start[i]);
-  }
-  Limbs held;  // the product of L's factors found since the last fold
-  held.push_back(1);
-  std::size_t next = 0;
-  for (; fits_words && next < odd.size(); ++next) {
-    note(next);
-    const U128 factor = odd[next] / gcd128(small, odd[next]);
-    const U256 product = multiply_full(small, factor);
-    if (product.high != U128(0)) {
-      multiply_by_word(held, factor);
-      ++next;
-      break;
-    }
-    small = product.low;
-  }
+  TransformTables tables;
   Limbs lcm;
-  if (fits_words) {
+  if (odd_powers.empty()) {
+    lcm.push_back(1);
+  } else {
+    lcm = product_limbs(odd_powers, tables);
+  }
+  // While L fits two words (four limbs are below 10^36 < 2^128), by their
+  // arithmetic; from the first factor that L cannot take, in limbs.
+  Limbs held;  // the product of L's factors found since the last fold
+  std::size_t next = 0;
+  if (lcm.size() <= 4) {
+    U128 small(0);
+    for (std::size_t i = lcm.size(); i-- > 0;) small = small * U128(LIMB_BASE) + U128(lcm[i]);
+    U128 overflow(1);  // the factor that L could not take in two words
+    for (; next < odd.size(); ++next) {
+      note(next);
+      const U128 factor = small == U128(1) ? odd[next] : odd[next] / gcd128(small, odd[next]);
+      const U256 product = multiply_full(small, factor);
+      if (product.high != U128(0)) {
+        overflow = factor;
+        ++next;
+        break;
+      }
+      small = product.low;
+    }
+    lcm.clear();
     lcm.push_back(1);
     multiply_by_word(lcm, small);
-  } else {
-    lcm = std::move(start);
+    if (overflow != U128(1)) multiply_by_word(lcm, overflow);
   }
-
-  Buffer<std::uint64_t> lcm_groups;
-  Buffer<std::uint64_t> held_groups;
-  group(lcm, lcm_groups);
-  group(held, held_groups);
-  // Invariant: L, the LCM of the odd parts before next, is lcm times held.
-  while (next < odd.size()) {
-    const std::span<const U128> block =
-        std::span(odd).subspan(next, std::min(RESIDUES_AT_ONCE, odd.size() - next));
-    ResidueBlock residues(block);
-    residues.read(lcm_groups, held_groups);
-    // The factors found in this block, which its later numbers take one by
-    // one.
-    std::array<U128, RESIDUES_AT_ONCE> found{};
-    std::size_t found_count = 0;
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      note(next + k);
-      for (std::size_t f = 0; f < found_count; ++f) residues.times(k, found[f]);
-      // gcd(a, L), whose cofactor L lacks.
-      const U128 factor = block[k] / residues.gcd(k);
-      if (factor != U128(1)) found[found_count++] = factor;
-    }
-    next += block.size();
-    for (std::size_t f = 0; f < found_count; ++f) multiply_by_word(held, found[f]);
-    if (held.size() * FOLD_SHARE >= lcm.size()) {
-      lcm = multiply(lcm, held, tables);
-      held.clear();
-      held.push_back(1);
-      group(lcm, lcm_groups);
-    }
+  if (next < odd.size()) {
+    if (held.empty()) held.push_back(1);
+    Buffer<std::uint64_t> lcm_groups;
+    Buffer<std::uint64_t> held_groups;
+    group(lcm, lcm_groups);
     group(held, held_groups);
+    // Invariant: L, the LCM of the odd parts before next, is lcm times
+    // held.
+    while (next < odd.size()) {
+      const std::span<const U128> block =
+          std::span(odd).subspan(next, std::min(RESIDUES_AT_ONCE, odd.size() - next));
+      ResidueBlock residues(block);
+      residues.read(lcm_groups, held_groups);
+      // The factors found in this block, which its later numbers take one
+      // by one.
+      std::array<U128, RESIDUES_AT_ONCE> found{};
+      std::size_t found_count = 0;
+      for (std::size_t k = 0; k < block.size(); ++k) {
+        note(next + k);
+        for (std::size_t f = 0; f < found_count; ++f) residues.times(k, found[f]);
+        // gcd(a, L), whose cofactor L lacks.
+        const U128 factor = block[k] / residues.gcd(k);
+        if (factor != U128(1)) found[found_count++] = factor;
+      }
+      next += block.size();
+      for (std::size_t f = 0; f < found_count; ++f) multiply_by_word(held, found[f]);
+      if (held.size() * FOLD_SHARE >= lcm.size()) {
+        fold(lcm, held, tables);
+        group(lcm, lcm_groups);
+      }
+      group(held, held_groups);
+    }
   }
-  lcm = multiply(lcm, held, tables);
+  fold(lcm, held, tables);
   if (twos > 0) multiply_by_word(lcm, U128(1) << twos);
   return digits_of(lcm);
 }

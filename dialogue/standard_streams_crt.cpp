@@ -131,6 +131,20 @@ ByteSink standard_error() {
 
 std::uint64_t steady_milliseconds() { return ::GetTickCount64(); }
 
+std::uint64_t steady_nanoseconds() {
+  // The performance counter's ticks, split so that the product cannot
+  // overflow: whole seconds, then the rest.
+  LARGE_INTEGER ticks{};
+  LARGE_INTEGER frequency{};
+  if (::QueryPerformanceCounter(&ticks) == 0 || ::QueryPerformanceFrequency(&frequency) == 0 ||
+      frequency.QuadPart <= 0) {
+    return 0;
+  }
+  const auto count = static_cast<std::uint64_t>(ticks.QuadPart);
+  const auto per_second = static_cast<std::uint64_t>(frequency.QuadPart);
+  return count / per_second * 1000000000 + count % per_second * 1000000000 / per_second;
+}
+
 ProgressSink standard_progress() {
   if (::_isatty(2) == 0) return {};
   return {standard_error(), steady_milliseconds, error_columns(), true};

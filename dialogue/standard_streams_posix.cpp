@@ -100,6 +100,13 @@ std::uint64_t steady_milliseconds() {
          static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
+std::uint64_t steady_nanoseconds() {
+  timespec now{};
+  if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000 +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
 ProgressSink standard_progress() {
   if (::isatty(STDERR_FILENO) != 1) return {};
   return {standard_error(), steady_milliseconds, error_columns(), true};

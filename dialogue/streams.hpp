@@ -72,6 +72,10 @@ FileOpener standard_files();
 // library, which it otherwise does without).
 std::uint64_t steady_milliseconds();
 
+// Returns: nanoseconds of the same kind of clock, for timing work of
+// microseconds.
+std::uint64_t steady_nanoseconds();
+
 // The echo of a pair, the contract between the pair reader and the printer:
 // a number's decimal form as it stood in the input, which the printer copies
 // in one move of ECHO_COPY bytes instead of forming the digits again, then

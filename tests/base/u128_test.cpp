@@ -245,9 +245,43 @@ TEST(U128, GcdRootAndDecimal) {
     char text[U128_DIGITS];
     EXPECT_EQ(std::string(text, write_decimal_128(text, n)), expected);
   }
-  char text[U128_DIGITS];
-  EXPECT_EQ(std::string(text, write_decimal_128(text, U128_MAX)),
-            "340282366920938463463374607431768211455");
+  // Where the nineteen-digit parts meet, and their leading zeros.
+  constexpr std::uint64_t TEN_19 = 10000000000000000000U;
+  const std::vector<std::pair<U128, std::string>> decimals = {
+      {U128(0), "0"},
+      {U128(TEN_19 - 1), "9999999999999999999"},
+      {U128(TEN_19), "10000000000000000000"},
+      {multiply_words(TEN_19, TEN_19), "1" + std::string(38, '0')},
+      {multiply_words(TEN_19, TEN_19) + U128(7), "1" + std::string(37, '0') + "7"},
+      {multiply_words(TEN_19, 3) + U128(42), "3" + std::string(17, '0') + "42"},
+      {U128_MAX, "340282366920938463463374607431768211455"},
+  };
+  for (const auto& [value, expected] : decimals) {
+    char text[U128_DIGITS];
+    EXPECT_EQ(std::string(text, write_decimal_128(text, value)), expected);
+  }
+}
+
+// A common factor beyond one word, a number and its multiple, a number and
+// 1: where both numbers stay beyond a word to the end, and where one falls
+// below it while the other does not.
+TEST(U128, GcdOfWideNumbers) {
+  const U128 prime(0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF);  // 2^127 - 1
+  const U128 wide_odd(0x1FFFF, 0xFFFFFFFFFFFFFFF1);  // 81 bits, odd
+  const std::vector<std::array<U128, 3>> cases = {
+      {prime, prime, prime},
+      {prime, U128(1), U128(1)},
+      {prime, U128(0), prime},
+      {wide_odd * U128(3), wide_odd * U128(5), wide_odd},
+      {wide_odd * U128(6), wide_odd * U128(40), wide_odd * U128(2)},
+      {wide_odd * U128(12345), wide_odd, wide_odd},
+      {wide_odd * U128(12345), U128(15), U128(15)},
+      {U128(1) << 127, U128(1) << 64, U128(1) << 64},
+  };
+  for (const auto& [a, b, expected] : cases) {
+    EXPECT_EQ(gcd128(a, b), expected) << a.high << ":" << a.low << ", " << b.high << ":" << b.low;
+    EXPECT_EQ(gcd128(b, a), expected);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/list_answers.hpp"
+#include "cli/list_lcm.hpp"
 #include "support/memory_streams.hpp"
 #include "support/oracle.hpp"
 #include "support/tables.hpp"
@@ -90,6 +91,43 @@ TEST(WriteListAnswer, EachFormStatesTheLcm) {
       EXPECT_EQ(oracle::check_list_lcm_text(lcm, text, numbers), "") << line;
       EXPECT_EQ(answer(numbers, {form, false, true}), std::string(lcm) + "\n");
     }
+  }
+}
+
+// The clocks of the test below: one that never moves, so that every number
+// below 2^64 factorises in no time, and one that moves a second a reading,
+// so that factorising stops at the first look.
+std::uint64_t frozen_clock() { return 0; }
+std::uint64_t racing_clock() {
+  static std::uint64_t now = 0;
+  return now += 1000000000;
+}
+
+// A list long enough for factorising to be tried (copies of one 128-bit
+// number, which count towards its length and go), its 64-bit numbers
+// sharing factors: the same LCM whether all of them, some or none are
+// factorised first.
+TEST(WriteListAnswer, TheNumberIsTheSameHoweverManyAreFactorised) {
+  std::vector<U128> numbers(400, U128(0x8000000000000000, 0x1D));
+  std::mt19937_64 random(41);
+  const std::uint64_t shared[] = {1000000007, 4294967291, 65537, 999999999989};
+  for (int i = 0; i < 48; ++i) {
+    const std::uint64_t factor = shared[random() % 4];
+    numbers.push_back(U128(factor * (1 + random() % 1000000)));
+  }
+  numbers.push_back(U128(shared[0] * shared[1]));
+  ASSERT_GE(gcd_pass_ns(numbers), CHEAPEST_FACTOR_NS);
+  const std::string expected = oracle::lcm_decimal(numbers) + "\n";
+  for (const auto clock : {frozen_clock, racing_clock}) {
+    testing::MemorySink sink;
+    {
+      Writer out(testing::sink_of(sink));
+      ListWork work;
+      work.clock_ns = clock;
+      write_list_reply(out, testing::tables(), {AnswerForm::number, false, true}, numbers, work);
+      flush(out);
+    }
+    EXPECT_EQ(sink.written, expected);
   }
 }
 
