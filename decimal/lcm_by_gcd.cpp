@@ -26,17 +26,20 @@ namespace lcm {
 namespace {
 
 // Tunables, measured on an Intel Xeon (Sapphire Rapids class) with
-// bench/micro's BM_decimal_of_lcm (uniform 128-bit numbers, 1,000 and
-// 10,000 of them):
+// bench/micro's BM_decimal_of_lcm on 100, 1,000 and 10,000 uniform 128-bit
+// numbers, medians of 3:
 //
 // RESIDUES_AT_ONCE numbers have their residues of L taken in one pass over
-// it: their chains of products are independent, so that the processor
-// overlaps them where one chain waits on each product's latency.
+// it, which then comes from memory once for all of them: 1: 148 us /
+// 4.44 ms / 261 ms; 4: 144 / 4.23 / 209; 8: 141 / 4.05 / 221 (209 in a
+// second run); 16: 144 / 3.83 / 217.
 constexpr std::size_t RESIDUES_AT_ONCE = 8;
 // The factors of L found since it was last multiplied out are kept as a
 // product of their own, which each number reads as well, until it reaches
 // 1 / FOLD_SHARE of L's length: then one product of L (by the transforms,
-// once both are long) where each factor would take a pass over L.
+// once both are long) where each factor would take a pass over L. 2:
+// 134 us / 4.30 ms / 264 ms; 4: 130 / 3.92 / 225; 8: 130 / 3.86 / 210;
+// 16: 144 / 4.58 / 216; 32: 131 / 4.87 / 216.
 constexpr std::size_t FOLD_SHARE = 8;
 
 // Two limbs make a group of 18 digits, below 2^60; L is read SEGMENT

@@ -82,6 +82,27 @@ TEST(DecimalOfLcm, AgreesWithTheOracleOnListsOfSharedFactors) {
   }
 }
 
+// An LCM of many segments (a segment is 288 digits), then numbers that
+// share a word with it or divide it, below 2^64 (near it too, where the
+// narrow reduction carries) and above: each residue must hold across the
+// segments' joins.
+TEST(DecimalOfLcm, AgreesWithTheOracleAcrossSegments) {
+  std::mt19937_64 random(11);
+  std::vector<std::uint64_t> words;
+  for (int i = 0; i < 40; ++i) words.push_back(random() | (std::uint64_t{1} << 63) | 1);
+  std::vector<U128> numbers;
+  for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+    numbers.push_back(U128(words[i]) * U128(words[i + 1]));
+  }
+  for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+    numbers.push_back(U128(words[i]) * U128(words[i + 1]));
+    numbers.push_back(U128(words[i]));
+    numbers.push_back(U128(words[i] % 1000003 | 1) * U128(3));
+  }
+  for (int i = 0; i < 20; ++i) numbers.push_back(U128(random() | 1));
+  EXPECT_EQ(lcm_text(numbers), oracle::lcm_decimal(numbers));
+}
+
 // The LCM of numbers already factorised, as prime powers, and of others:
 // the powers short enough for two words and longer, 2 among them or not.
 TEST(DecimalOfLcm, JoinsPrimePowersAndNumbers) {

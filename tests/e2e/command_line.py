@@ -13,7 +13,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 from checks import TARGET_SYSTEM, command
-from oracle import answers, explained
+from oracle import answers, explained, is_prime
 
 GREETING = ("This program computes the least common multiple (LCM)\n"
             "Input two natural numbers between 1 and 46340, separated by commas\n"
@@ -97,6 +97,33 @@ def long_lcm_row():
     listed = ",".join(map(str, numbers))
     return ("batch, number, an LCM of about 290,000 digits", ["-b"], listed + "\n",
             f"LCM({listed})={math.prod(powers)}\n", "", 0)
+
+def shared_factor_rows():
+    """Lists whose numbers share factors of every size, the LCM as a number
+    checked against Python's math.lcm: pairs of products of two 64-bit
+    primes; one list of 128-bit numbers built from a pool of primes of 20 to
+    64 bits; and a list long enough that its numbers below 2^64 are
+    factorised first, mixed with 128-bit numbers made of the same primes."""
+    draw = random.Random(41)
+    pool = [p for p in (draw.getrandbits(draw.randint(20, 64)) | 1 for _ in range(400))
+            if is_prime(p)][:24]
+    product = lambda count: math.prod(draw.choice(pool) for _ in range(count))
+    pairs = [(product(2), product(2)) for _ in range(8)]
+    wide = [n for n in (product(draw.randint(2, 4)) for _ in range(1000)) if n < 2**128][:250]
+    narrow = [n for n in (product(draw.randint(1, 3)) * draw.randint(1, 9) for _ in range(4000))
+              if n < 2**64][:900]
+    mixed = narrow[:400] + wide + narrow[400:]
+    # Factorising is tried once the list's bits reach 44,211 (list_lcm.hpp).
+    assert sum(n.bit_length() for n in mixed) > 50_000
+    line = lambda numbers: f"LCM({','.join(map(str, numbers))})={math.lcm(*numbers)}\n"
+    return [
+        ("batch, number, pairs sharing factors beyond a word", ["-b"],
+         "".join(f"{a},{b}\n" for a, b in pairs), "".join(line(pair) for pair in pairs), "", 0),
+        ("batch, number, 128-bit numbers sharing factors", ["-b"],
+         ",".join(map(str, wide[:150])) + "\n", line(wide[:150]), "", 0),
+        ("batch, number, numbers below 2^64 factorised first", ["-b"],
+         ",".join(map(str, mixed)) + "\n", line(mixed), "", 0),
+    ]
 
 # Numbers beyond 64 bits made of primes the oracle is told of (and tests
 # itself), so that it factors them at once: 2^128 - 1, 2^127 - 1, products
@@ -230,6 +257,7 @@ TABLE = [
     ("explain beyond 64 bits", ["-e", f"{P47_P80},{2**64 + 1},12", f"{2**127 - 1},1"], "",
      explained([P47_P80, 2**64 + 1, 12], [2**127 - 1, 1], known=KNOWN), "", 0),
     long_lcm_row(),
+    *shared_factor_rows(),
     # The work shown: the example of the manual page as it stands there,
     # the rest built by the oracle.
     ("explain, the manual's example", ["--explain", "12,18,30", "4,1"], "",
