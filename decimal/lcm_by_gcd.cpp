@@ -343,8 +343,8 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
     // Invariant: L, the LCM of the odd parts before next, is lcm times
     // held.
     while (next < odd.size()) {
-      const std::span<const U128> block =
-          std::span(odd).subspan(next, std::min(RESIDUES_AT_ONCE, odd.size() - next));
+      const std::span<const U128> block = std::span<const U128>(odd).subspan(
+          next, std::min(RESIDUES_AT_ONCE, odd.size() - next));
       ResidueBlock residues(block);
       residues.read(lcm_groups, held_groups);
       // The factors found in this block, which its later numbers take one
