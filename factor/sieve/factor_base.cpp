@@ -30,10 +30,11 @@ std::size_t base_size_for(int bits) {
                               static_cast<std::size_t>(span);
     }
   }
-  LCM_FAIL("k N has at most 128 bits, the table's last row");
+  LCM_FAIL("k N has at most 135 bits, within the table's last row");
 }
 
-static_assert(SIZE_ROWS[std::size(SIZE_ROWS) - 1].bits == 128, "the rows reach every k N");
+// k N below 2^128 times a multiplier below 2^7.
+static_assert(SIZE_ROWS[std::size(SIZE_ROWS) - 1].bits >= 135, "the rows reach every k N");
 
 // Returns: whether the odd p is prime, by trial division: the base's
 // primes stay below 2^14, each tested once a round.
@@ -54,17 +55,38 @@ std::uint8_t rounded_log2(std::uint64_t x) {
 
 }  // namespace
 
-U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base) {
+U128 KN::less_divided(U128 square, std::uint64_t divisor) const {
+  // Three words less the square, then divided a word at a time from the top.
+  const U128 low = value.low - square;
+  const std::uint64_t borrow = low > value.low ? 1 : 0;
+  const U128 high = value.high - U128(borrow);
+  LCM_EXPECT(high.high == 0, "k N below 2^192");
+  const std::uint64_t words[3] = {high.low, low.high, low.low};
+  std::uint64_t remainder = 0;
+  std::uint64_t quotient[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Division<std::uint64_t> step = divide(U128(remainder, words[i]), divisor);
+    quotient[i] = step.quotient.low;
+    remainder = step.remainder;
+    LCM_EXPECT(step.quotient.high == 0, "a partial quotient within a word");
+  }
+  LCM_EXPECT(remainder == 0 && quotient[0] == 0, "an exact quotient below 2^128");
+  return U128(quotient[1], quotient[2]);
+}
+
+U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base, double scale) {
+  LCM_EXPECT(scale >= 1 && scale <= 4, "a base of one to four times its row");
   base.n = n;
-  base.kn = n * U128(k);
-  const std::size_t size = base_size_for(base.kn.bit_width());
+  base.kn = KN(n, k);
+  const auto size = static_cast<std::size_t>(
+      static_cast<double>(base_size_for(base.kn.bit_width())) * scale);
   base.primes.clear();
   base.primes.push_back({1, 0, 0});  // -1
   base.primes.push_back({2, 1, 1});
   // Ends: there are primes enough with either residue character.
   for (std::uint32_t p = 3; base.primes.size() < size; p += 2) {
     if (!is_small_prime(p)) continue;
-    const std::uint64_t r = mod_small(base.kn, p);
+    const std::uint64_t r = base.kn.mod(p);
     if (r == 0) {
       // A prime of k, or of N, which then is the factor.
       if (mod_small(n, p) == 0) return U128(p);

@@ -19,15 +19,23 @@ namespace lcm::sieve {
 // base's size (its primes, -1 and 2 included). Relations needed grow with
 // the base, the share of smooth values falls with a smaller one (after
 // msieve's table, tuned on the AMD EPYC on numbers of 70 to 128 bits).
-// Here, the rows as they are 1.36 / 2.71 / 11.2 / 37.2; all four fifths as
+// Here, the rows as they were 1.36 / 2.71 / 11.2 / 37.2; all four fifths as
 // large 1.10 / 3.34 / 10.1 / 67.9; all five fourths 2.10 / 3.07 / 14.7 /
-// 30.0 (the last row larger pays here).
+// 30.0. The rows from 128 bits are Intel's alone: k N passes 2^128 for most
+// multipliers of products of two 64-bit primes. 128 and 136 bits at 450
+// and 505 primes (the latter extrapolated), HALF_WIDTH 32768: 1.37 / 2.66
+// / 10.9 / 42.1; at 600 and 900, HALF_WIDTH 16384: 1.11 / 2.78 / 7.56 /
+// 23.0; 700 and 900 1.32 / 3.11 / 7.77 / 23.6; 112 bits at 400 1.13 /
+// 2.77 / 9.27 / 26.2.
+// Products of two 64-bit primes through --batch -f, 30 of them, mean ms a
+// sieve: 450 and 505 33.6; 600 and 800 21.4; 600 and 1000 21.2; 800 and
+// 1000 21.9; 1000 and 1000 27.2.
 struct SizeRow {
   int bits;
   std::size_t primes;
 };
-inline constexpr SizeRow SIZE_ROWS[] = {{40, 40},   {64, 100},  {80, 160},
-                                        {96, 240},  {112, 340}, {128, 450}};
+inline constexpr SizeRow SIZE_ROWS[] = {{40, 40},   {64, 100},  {80, 160},  {96, 240},
+                                        {112, 340}, {128, 600}, {136, 900}};
 
 // The large primes' bound, as a multiple of the factor base's largest
 // prime (and at most its square, below which what is left is 1 or prime).
@@ -36,10 +44,14 @@ inline constexpr SizeRow SIZE_ROWS[] = {{40, 40},   {64, 100},  {80, 160},
 // 34.7; 160: 1.55 / 2.82 / 10.7 / 34.6.
 inline constexpr std::uint32_t LARGE_PRIME_FACTOR = 40;
 
-// The interval's half-width M: x in [-M, M), one byte a value. Here 32768:
-// 1.34 / 2.58 / 10.5 / 35.3; 16384: 1.13 / 2.83 / 7.44 / 35.0 (smaller pays
-// here below 128 bits); 65536: 1.89 / 2.98 / 16.4 / 46.3.
-inline constexpr std::int64_t HALF_WIDTH = 32768;
+// The interval's half-width M: x in [-M, M), one byte a value. 16384 on
+// the Intel Xeon, whose first-level data cache (48 KB) then holds the
+// whole interval; the AMD EPYC's choice was 32768. Here (rows of 450 at
+// 128 bits) 32768: 1.34 / 2.58 / 10.5 / 35.3; 16384: 1.13 / 2.83 / 7.44 /
+// 35.0; 65536: 1.89 / 2.98 / 16.4 / 46.3; with the rows above, 32768
+// 1.37 / 2.66 / 10.9 / 42.1 at 450 and 505, 21.4 against 22.3 ms a product
+// of two 64-bit primes at 600 and 800.
+inline constexpr std::int64_t HALF_WIDTH = 16384;
 inline constexpr std::size_t WIDTH = 2 * HALF_WIDTH;
 
 // Primes below SIEVE_FROM are not sieved: each step would cost more than
@@ -81,13 +93,15 @@ inline constexpr std::uint32_t MULTIPLIERS[] = {1,  3,  5,  7,  11, 13, 15, 17, 
 inline constexpr std::uint32_t MULTIPLIER_PRIMES[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,
                                                       41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83};
 
-// A round that ends without a factor starts over with the next odd
-// multiplier, up to ROUNDS rounds, after which the chance that all failed
-// (about 2^-96 by EXTRA_RELATIONS) is none worth another; a round that has
-// drawn MOST_FAMILIES families without enough relations ends the process:
-// its number broke the sieve's preconditions (far more than any number
-// below 2^128 needs).
-inline constexpr unsigned ROUNDS = 4;
+// A round that ends without a factor starts over with what decides its
+// relations changed: the next multiplier by score, a base larger by
+// BASE_GROWTH of its row, another seed for the polynomials; up to ROUNDS
+// rounds, after which the chance that all failed (about 2^-192 by
+// EXTRA_RELATIONS, the rounds' relations drawn independently) is none worth
+// another. A round that has drawn MOST_FAMILIES families without enough
+// relations (far more than any number below 2^128 needs) ends as fruitless.
+inline constexpr unsigned ROUNDS = 8;
+inline constexpr double BASE_GROWTH = 0.125;
 inline constexpr std::size_t MOST_FAMILIES = 100000;
 
 }  // namespace lcm::sieve

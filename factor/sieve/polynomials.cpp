@@ -73,7 +73,7 @@ void first_polynomial(const FactorBase& base, Family& family) {
 bool new_family(const FactorBase& base, std::uint64_t& seed, Family& family) {
   const Buffer<BasePrime>& primes = base.primes;
   // sqrt(2) by 181 / 128, near enough for a target.
-  const U128 target_a = square_root(base.kn) * U128(181) / U128(128 * HALF_WIDTH);
+  const U128 target_a = base.kn.approximate_root() * U128(181) / U128(128 * HALF_WIDTH);
   const double target = log2_of(static_cast<double>(target_a.high) * 18446744073709551616.0 +
                                 static_cast<double>(target_a.low));
   // Primes for a from above the base's first third, and from

@@ -86,7 +86,7 @@ void check_candidate(const FactorBase& base, const Family& family, std::int64_t 
   const U128 b_squared = multiply_words(static_cast<std::uint64_t>(b < 0 ? -b : b),
                                         static_cast<std::uint64_t>(b < 0 ? -b : b));
   // k N - b^2 is a positive multiple of a (b^2 = k N mod a, b^2 < k N).
-  const U128 c = U128(0) - (base.kn - b_squared) / a;
+  const U128 c = U128(0) - base.kn.less_divided(b_squared, a.low);
   const U128 q = a * xs * xs + U128(2) * bs * xs + c;
   if (q == U128(0)) return;  // (a x + b)^2 = k N: excluded by the multiplier's choice
   U128 left = magnitude(q);

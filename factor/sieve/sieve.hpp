@@ -17,11 +17,12 @@ namespace lcm {
 // every round it may take ends the process with a message.
 U128 siqs_factor(U128 n);
 
-// What a sieve found, and in which round with which multiplier.
+// What a sieve found, and in which round with which multiplier and base.
 struct SieveOutcome {
   U128 factor;
-  unsigned round;           // from 0
-  std::uint32_t multiplier;
+  unsigned round;            // from 0
+  std::uint32_t multiplier;  // the round's k
+  double base_scale;         // the round's base, as a multiple of its row
 };
 
 // Returns: siqs_factor(n), with the first fruitless_rounds rounds made to

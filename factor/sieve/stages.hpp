@@ -52,12 +52,52 @@ static_assert(log2_of(8) == 3 && log2_of(2) > 0.999 && log2_of(3) > 1.584 && log
 // Returns: n mod p, for p below 2^32.
 inline std::uint64_t mod_small(U128 n, std::uint64_t p) { return divide(n, p).remainder; }
 
+// k N, up to 73 (2^128 - 1): above 2^128 for most products of two 64-bit
+// primes, so that it takes a third word.
+struct KN {
+  U128 n;
+  std::uint32_t k = 1;
+  U256 value{};  // k N
+
+  KN() = default;
+  KN(U128 number, std::uint32_t multiplier)
+      : n(number), k(multiplier), value(multiply_full(number, U128(multiplier))) {}
+  // Returns: k N mod p, for p below 2^32.
+  [[nodiscard]] std::uint64_t mod(std::uint64_t p) const {
+    return mod_small(n, p) * (k % p) % p;
+  }
+  [[nodiscard]] int bit_width() const {
+    return value.high != U128(0) ? 128 + value.high.bit_width() : value.low.bit_width();
+  }
+  // Returns: whether k N is a square: for k squarefree, exactly when k
+  // divides N and N / k is a square.
+  [[nodiscard]] bool is_square() const {
+    if (n % U128(k) != U128(0)) return false;
+    const U128 m = n / U128(k);
+    const U128 root = square_root(m);
+    return root * root == m;
+  }
+  // Returns: about sqrt(k N): floor(sqrt N) times sqrt(k) to 16 bits.
+  [[nodiscard]] U128 approximate_root() const {
+    const U128 root_k = square_root(U128(k) << 32);  // sqrt(k) 2^16
+    return square_root(n) * root_k >> 16;
+  }
+  // Returns: (k N - square) / divisor.
+  // Preconditions: square <= k N; divisor divides k N - square, is not 0
+  // and leaves a quotient below 2^128.
+  [[nodiscard]] U128 less_divided(U128 square, std::uint64_t divisor) const;
+};
+
 // ---------------------------------------------------------------------------
 // multiplier.cpp
 
-// Returns: the multiplier k among MULTIPLIERS, k N below 2^128 and not a
-// square, by Knuth and Schroeppel's measure of how many small primes'
-// logarithms k N's values would collect.
+// Fills ranked with the multipliers among MULTIPLIERS for which k N is not
+// a square, best first by Knuth and Schroeppel's measure of how many small
+// primes' logarithms k N's values would collect.
+// Returns: how many there are (at least one: not every k N is a square).
+std::size_t rank_multipliers(U128 n, std::span<std::uint32_t, std::size(MULTIPLIERS)> ranked);
+
+// Returns: the best multiplier, the first that rank_multipliers gives.
 std::uint32_t choose_multiplier(U128 n);
 
 // ---------------------------------------------------------------------------
@@ -72,17 +112,18 @@ struct BasePrime {
 // The factor base of one round: index 0 stands for -1, index 1 for 2.
 struct FactorBase {
   U128 n;
-  U128 kn;
+  KN kn;
   Buffer<BasePrime> primes;
   std::uint64_t large_bound = 0;  // a value left below it is 1 or prime
   std::uint8_t threshold = 0;     // the logarithms' sum a kept value reaches
 };
 
-// Fills base for n and multiplier k, with SIZE_ROWS' count of primes.
+// Fills base for n and multiplier k, with SIZE_ROWS' count of primes times
+// scale (a round after a fruitless one takes a larger base).
 // Returns: 0; or a factor of n, a candidate prime of the base that divides
 // it (base is then unfinished).
-// Preconditions: n is odd; k n is below 2^128 and not a square.
-U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base);
+// Preconditions: n is odd; k N is not a square; scale is from 1 to 4.
+U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base, double scale = 1);
 
 // ---------------------------------------------------------------------------
 // polynomials.cpp

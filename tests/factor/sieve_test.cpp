@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The quadratic sieve, each factor checked by exact division against the
 // primes the test chose.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -56,18 +60,24 @@ TEST(Siqs, AFactorBasePrimeDividingNIsTheFactor) {
 }
 
 // A round whose dependencies give no factor (here made so) is followed by
-// another with a different multiplier, which finds one.
+// another with the next multiplier by score and a larger base, which finds
+// one; so is every round after it, a product of two 64-bit primes too
+// (where k N passes 2^128).
 TEST(Siqs, ARoundWithoutAFactorIsFollowedByADifferentOne) {
   std::mt19937_64 random(8);
-  for (const int bits : {64, 100}) {
+  for (const int bits : {64, 100, 128}) {
     const U128 p = random_prime_128(random, bits / 2);
     const U128 q = random_prime_128(random, bits / 2);
-    const SieveOutcome first = siqs_factor_traced(p * q, 0);
-    const SieveOutcome later = siqs_factor_traced(p * q, 1);
-    EXPECT_EQ(first.round, 0U);
-    EXPECT_EQ(later.round, 1U);
-    EXPECT_NE(later.multiplier, first.multiplier);
-    EXPECT_TRUE(later.factor == p || later.factor == q) << bits;
+    std::array<std::uint32_t, std::size(sieve::MULTIPLIERS)> ranked{};
+    sieve::rank_multipliers(p * q, ranked);
+    const unsigned last = EMULATED ? 1 : sieve::ROUNDS - 1;
+    for (const unsigned fruitless : {0U, 1U, last}) {
+      const SieveOutcome outcome = siqs_factor_traced(p * q, fruitless);
+      EXPECT_EQ(outcome.round, fruitless);
+      EXPECT_EQ(outcome.multiplier, ranked[fruitless]);
+      EXPECT_EQ(outcome.base_scale, 1 + sieve::BASE_GROWTH * fruitless);
+      EXPECT_TRUE(outcome.factor == p || outcome.factor == q) << bits << " bits, " << fruitless;
+    }
   }
 }
 
@@ -85,28 +95,57 @@ TEST(Siqs, NoFactorAfterEveryRoundStopsTheProcess) {
 }
 
 // The stages on their own: the factor base holds -1, 2 and primes with
-// k N a square modulo them, each with a root; the multiplier makes k N no
-// square and keeps it below 2^128.
+// k N a square modulo them, each with a root, k N beyond 2^128 too.
 TEST(SieveStages, TheFactorBaseHoldsRootsOfKN) {
   std::mt19937_64 random(10);
-  for (const int bits : {64, 96, 127}) {
+  for (const int bits : {64, 96, 127, 128}) {
     const U128 n = random_prime_128(random, bits / 2) * random_prime_128(random, bits - bits / 2);
-    const std::uint32_t k = sieve::choose_multiplier(n);
-    ASSERT_LE(n, U128_MAX / U128(k));
-    sieve::FactorBase base;
-    ASSERT_EQ(sieve::build_factor_base(n, k, base), U128(0));
-    ASSERT_GT(base.primes.size(), 2U);
-    EXPECT_EQ(base.primes[0].p, 1U);
-    EXPECT_EQ(base.primes[1].p, 2U);
-    const U128 kn = n * U128(k);
-    for (std::size_t i = 2; i < base.primes.size(); ++i) {
-      const std::uint64_t p = base.primes[i].p;
-      ASSERT_TRUE(oracle::is_prime_64(p)) << p;
-      const std::uint64_t r = base.primes[i].root;
-      const std::uint64_t residue = (kn % U128(p)).low;
-      ASSERT_EQ(oracle::times_mod(r, r, p), residue) << p;
+    for (const std::uint32_t k : {sieve::choose_multiplier(n), 1U, 73U}) {
+      sieve::FactorBase base;
+      ASSERT_EQ(sieve::build_factor_base(n, k, base), U128(0));
+      ASSERT_GT(base.primes.size(), 2U);
+      EXPECT_EQ(base.primes[0].p, 1U);
+      EXPECT_EQ(base.primes[1].p, 2U);
+      for (std::size_t i = 2; i < base.primes.size(); ++i) {
+        const std::uint64_t p = base.primes[i].p;
+        ASSERT_TRUE(oracle::is_prime_64(p)) << p;
+        const std::uint64_t r = base.primes[i].root;
+        const std::uint64_t residue = oracle::times_mod((n % U128(p)).low, k, p);
+        ASSERT_EQ(oracle::times_mod(r, r, p), residue) << p << " for k " << k;
+      }
     }
   }
+}
+
+// The multiplier for every N: each candidate whose k N is no square is
+// ranked, k N beyond 2^128 included, and the sieve splits N with the best,
+// which for products of two 64-bit primes near 2^128 is often above 1.
+TEST(SieveStages, EveryMultiplierIsRanked) {
+  std::mt19937_64 random(12);
+  int beyond = 0;
+  for (int i = 0; i < count_of(6); ++i) {
+    const U128 p = random_prime_128(random, 64);
+    const U128 q = random_prime_128(random, 64);
+    const U128 n = p * q;
+    std::array<std::uint32_t, std::size(sieve::MULTIPLIERS)> ranked{};
+    ASSERT_EQ(sieve::rank_multipliers(n, ranked), std::size(sieve::MULTIPLIERS));
+    std::array<std::uint32_t, std::size(sieve::MULTIPLIERS)> sorted = ranked;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), std::begin(sieve::MULTIPLIERS)));
+    EXPECT_EQ(ranked[0], sieve::choose_multiplier(n));
+    if (multiply_full(n, U128(ranked[0])).high != U128(0)) ++beyond;
+    const SieveOutcome outcome = siqs_factor_traced(n, 0);
+    EXPECT_EQ(outcome.multiplier, ranked[0]);
+    EXPECT_TRUE(outcome.factor == p || outcome.factor == q) << oracle::decimal_128(n);
+  }
+  EXPECT_GT(beyond, 0);
+  // N = k m^2 makes k N a square: that k is left out.
+  const U128 m = random_prime_128(random, 60);
+  std::array<std::uint32_t, std::size(sieve::MULTIPLIERS)> ranked{};
+  const std::size_t count = sieve::rank_multipliers(U128(3) * m * m, ranked);
+  EXPECT_EQ(count, std::size(sieve::MULTIPLIERS) - 1);
+  EXPECT_EQ(std::find(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), 3U),
+            ranked.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 }  // namespace
