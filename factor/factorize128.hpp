@@ -11,21 +11,23 @@
 namespace lcm {
 
 // ---------------------------------------------------------------------------
-// Tunables, with the measurement behind each (AMD EPYC).
+// Tunables, with the measurement behind each.
 //
 // The curves' effort (bits of factor sought, a level of ecm.hpp's each)
 // before the sieve takes over, by n's bits: where the curves' cumulative
-// cost stays below about half the sieve's (balanced semiprimes,
+// cost stays below about half the sieve's (AMD EPYC, balanced semiprimes,
 // milliseconds: 100 bits sieve 4.7, curves to 30 bits 1.6; 116 bits 11.7,
-// 1.9 (to 38: 6.5); 122 bits 23, 6.4 to 38). From 123 bits they go on to
-// 45 bits although that costs about three quarters of the sieve (34
-// against 44): a factor of 46 to 48 bits then takes about 11 ms rather than
-// the sieve's 44.
+// 1.9 (to 38: 6.5); 122 bits 23, 6.4 to 38). Up to 128 bits 38: the curves
+// to 45 bits, which 1.3.0 went on to from 123 bits, cost about 17 ms, more
+// than the sieve now takes at 128 bits (Intel Xeon, Sapphire Rapids class,
+// lcm --batch -f per number: to 45 bits uniform 128-bit numbers 1.92,
+// products of a 46-to-48-bit prime and an 80-bit one 8.18, of two 64-bit
+// primes 41.0; to 38 bits 2.12, 8.12, 24.1; on this processor alone).
 struct CurvesEffort {
   int up_to_bits;
   unsigned effort;
 };
-inline constexpr CurvesEffort CURVES_EFFORT[] = {{90, 25}, {116, 30}, {122, 38}, {128, 45}};
+inline constexpr CurvesEffort CURVES_EFFORT[] = {{90, 25}, {116, 30}, {128, 38}};
 
 // A perfect power's exponent, for a root with no prime factor below 2^13:
 // at most 9, since 2^(13 10) > 2^128.

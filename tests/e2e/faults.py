@@ -280,7 +280,7 @@ def check_progress_at_a_terminal(lcm):
         skip("qemu-i386 runs no second thread while the first computes: the "
              "progress line's clock never ticks")
     # Prime powers: the number needs no factorisation and comes at once.
-    slow = slow_list(24)
+    slow = slow_list(64)
     child, master, slave = terminal_child(lcm, ["-f", slow, "12,18"])
     try:
         seen = read_until(master, b"\rlcm: list 1 of 2: number ", bytearray())
