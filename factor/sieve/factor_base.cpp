@@ -81,8 +81,8 @@ U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base, double scale) 
   const auto size = static_cast<std::size_t>(
       static_cast<double>(base_size_for(base.kn.bit_width())) * scale);
   base.primes.clear();
-  base.primes.push_back({1, 0, 0});  // -1
-  base.primes.push_back({2, 1, 1});
+  base.primes.push_back(base_prime(1, 0, 0));  // -1
+  base.primes.push_back(base_prime(2, 1, 1));
   // Ends: there are primes enough with either residue character.
   for (std::uint32_t p = 3; base.primes.size() < size; p += 2) {
     if (!is_small_prime(p)) continue;
@@ -90,11 +90,12 @@ U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base, double scale) 
     if (r == 0) {
       // A prime of k, or of N, which then is the factor.
       if (mod_small(n, p) == 0) return U128(p);
-      base.primes.push_back({p, 0, rounded_log2(p)});
+      base.primes.push_back(base_prime(p, 0, rounded_log2(p)));
       continue;
     }
     if (power_mod(r, (p - 1) / 2, p) != 1) continue;
-    base.primes.push_back({p, static_cast<std::uint32_t>(sqrt_mod(r, p)), rounded_log2(p)});
+    base.primes.push_back(
+        base_prime(p, static_cast<std::uint32_t>(sqrt_mod(r, p)), rounded_log2(p)));
   }
   const std::uint64_t largest = base.primes.back().p;
   base.large_bound = std::min<std::uint64_t>(largest * LARGE_PRIME_FACTOR, largest * largest);

@@ -102,12 +102,12 @@ void check_candidate(const FactorBase& base, const Family& family, std::int64_t 
     factors.push_back(1);
   }
   const std::size_t count = base.primes.size();
-  const std::uint64_t position = static_cast<std::uint64_t>(x + HALF_WIDTH);
+  const auto position = static_cast<std::uint32_t>(x + HALF_WIDTH);
   for (std::size_t i = 2; i < count; ++i) {
     const std::uint32_t p = base.primes[i].p;
     // Only where x sits on one of the prime's roots (or p divides a or
     // k, which the roots do not say): then divide as often as it goes.
-    const std::uint32_t at = static_cast<std::uint32_t>(position % p);
+    const std::uint32_t at = base.primes[i].remainder_of(position);
     const bool root = family.roots[2 * i] == UINT32_MAX || base.primes[i].root == 0 ||
                       at == family.roots[2 * i] || at == family.roots[2 * i + 1];
     if (!root) continue;

@@ -107,7 +107,19 @@ struct BasePrime {
   std::uint32_t p;
   std::uint32_t root;  // a square root of k N modulo p (0 for a prime of k)
   std::uint8_t log;    // log2 p, rounded
+  std::uint64_t magic = 0;  // floor((2^64 - 1) / p) + 1, for remainder_of
+
+  // Returns: x mod p without a division (Lemire, Kaser and Kurz's method,
+  // exact for x and p below 2^32): the fraction x / p to 64 bits, times p.
+  [[nodiscard]] std::uint32_t remainder_of(std::uint32_t x) const {
+    return static_cast<std::uint32_t>(multiply_words(magic * x, p).high);
+  }
 };
+
+// Returns: a base prime p with its root and logarithm, and its magic.
+inline BasePrime base_prime(std::uint32_t p, std::uint32_t root, std::uint8_t log) {
+  return {p, root, log, p > 1 ? UINT64_MAX / p + 1 : 0};
+}
 
 // The factor base of one round: index 0 stands for -1, index 1 for 2.
 struct FactorBase {

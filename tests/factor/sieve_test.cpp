@@ -112,6 +112,10 @@ TEST(SieveStages, TheFactorBaseHoldsRootsOfKN) {
         const std::uint64_t r = base.primes[i].root;
         const std::uint64_t residue = oracle::times_mod((n % U128(p)).low, k, p);
         ASSERT_EQ(oracle::times_mod(r, r, p), residue) << p << " for k " << k;
+        for (const std::uint32_t x : {0U, 1U, static_cast<std::uint32_t>(p - 1),
+                                      static_cast<std::uint32_t>(p), 32767U, 4294967295U}) {
+          ASSERT_EQ(base.primes[i].remainder_of(x), x % p) << x << " mod " << p;
+        }
       }
     }
   }
