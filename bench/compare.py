@@ -20,7 +20,8 @@ On the 64-bit workloads it checks every answer of `lcm --batch --factors`
 and times it against `factor` on the same numbers, and the other builds
 against LCM in the same rounds; on the 128-bit ones the same in one run,
 and the products of two 64-bit primes against factor's time for one number
-of the p48 class.
+of the p48 class; and every 128-bit class against PARI/GP's factorint
+(Debian's pari-gp) on the same numbers, per number, gp's start-up left out.
 
 Usage: compare.py LCM DIR [ROUNDS [OTHER_LCM...]]   (DIR as written by generate.py)"""
 import functools
@@ -193,10 +194,55 @@ def compare_128_bit(lcm, directory):
                   f"{peak / 1024:.2f} MB")
 
 
+CLASSES_128 = ("uniform128", "p40", "p48", "p56", "semiprimes128", "three42")
+
+PARI_LOOP = """v = [{numbers}];
+t = getabstime(); for (i = 1, #v, factorint(v[i])); print(getabstime() - t);
+quit
+"""
+
+
+def pari_seconds(numbers):
+    """PARI/GP's time for factorint on each of numbers, its start-up and
+    reading left out (gp's own clock around the loop), or None without gp."""
+    try:
+        run = subprocess.run(["gp", "-q", "-f"], capture_output=True, check=True,
+                             input=PARI_LOOP.format(numbers=",".join(map(str, numbers))).encode())
+    except FileNotFoundError:
+        return None
+    return int(run.stdout.decode().split()[-1]) / 1000
+
+
+def compare_to_pari(lcm, directory, rounds):
+    """lcm --batch --factors against PARI/GP's factorint on every 128-bit
+    class, per number: the least of rounds runs each (the classes' numbers
+    are few, so that their runs are short and the least is the steadiest)."""
+    arguments = ["--batch", "--factors"]
+    with open(os.devnull, "wb") as sink:
+        for name in CLASSES_128:
+            pairs = os.path.join(directory, name + ".pairs")
+            if not os.path.exists(pairs):
+                continue
+            with open(batch_input(pairs)) as f:
+                numbers = [int(line.split(",")[0]) for line in f]
+            checked = check(lcm, arguments, pairs)
+            pari = [pari_seconds(numbers) for _ in range(rounds)]
+            if pari[0] is None:
+                print("PARI/GP: no gp here (Debian's pari-gp)")
+                return
+            ours = [timed([lcm] + arguments, input_of(arguments, pairs), sink)
+                    for _ in range(rounds)]
+            mine, theirs = min(ours) / checked, min(pari) / checked
+            print(f"{name}: {checked} numbers checked; least of {rounds} runs; lcm --batch "
+                  f"--factors {mine * 1e3:.2f} ms a number, PARI/GP factorint "
+                  f"{theirs * 1e3:.2f} ms, ratio {mine / theirs:.3f}")
+
+
 def main():
     lcm, directory = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     others = sys.argv[4:]
+    compare_to_pari(lcm, directory, rounds)
     compare_128_bit(lcm, directory)
     compare_64_bit(lcm, directory, rounds, others)
     for name in ("narrow", "uniform31", "primes"):

@@ -24,6 +24,9 @@ and the 128-bit workloads, as lines "x,1" and one number a line:
   p48             10 products of a prime of 46 to 48 bits and one of 80
   semiprimes128   10 products of two primes from 2^63 to 2^64 (no
                   .numbers: GNU factor takes many minutes on each)
+  p56             10 products of a prime of 54 to 56 bits and one of 72
+                  (no .numbers either)
+  three42         10 products of three primes of 40 to 42 bits
 
 Usage: generate.py DIR [PAIRS]   (PAIRS for narrow and uniform31; primes get a
 fifth; the 64-bit and 128-bit workloads keep their counts times
@@ -74,11 +77,15 @@ def main():
                 prime_in(draw128, 2**79, 2**80 - 1)),
         "semiprimes128": (10, lambda: prime_in(draw128, 2**63, 2**64 - 1) *
                           prime_in(draw128, 2**63, 2**64 - 1)),
+        "p56": (10, lambda: prime_in(draw128, 2**53, 2**56 - 1) *
+                prime_in(draw128, 2**71, 2**72 - 1)),
+        "three42": (10, lambda: prime_in(draw128, 2**39, 2**42 - 1) *
+                    prime_in(draw128, 2**39, 2**42 - 1) * prime_in(draw128, 2**39, 2**42 - 1)),
     }
     for name, (count, draw_one) in classes_128.items():
         count = max(1, int(count * scale))
         write_singles(directory, name, [draw_one() for _ in range(count)],
-                      numbers=name != "semiprimes128")
+                      numbers=name not in ("semiprimes128", "p56"))
 
 
 def prime_in(draw, low, high):
