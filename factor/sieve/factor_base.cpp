@@ -98,6 +98,8 @@ U128 build_factor_base(U128 n, std::uint32_t k, FactorBase& base, double scale) 
         base_prime(p, static_cast<std::uint32_t>(sqrt_mod(r, p)), rounded_log2(p)));
   }
   const std::uint64_t largest = base.primes.back().p;
+  // The polynomials' products of two residues stay below 2^32.
+  LCM_EXPECT(largest < (1U << 16), "the base's primes below 2^16");
   base.large_bound = std::min<std::uint64_t>(largest * LARGE_PRIME_FACTOR, largest * largest);
   // |Q(x)| is about M sqrt(k N / 2) over most of the interval; what the
   // sieve adds must come within the large primes' logarithm, and the

@@ -25,18 +25,21 @@ std::uint32_t add_mod(std::uint32_t x, std::uint32_t y, std::uint32_t p) {
 }
 
 // Sets the sieve's offsets for prime i: where x + M = a^-1 (+-t - b) mod p.
-void set_roots(const FactorBase& base, Family& family, std::size_t i, std::uint64_t a_inverse) {
-  const std::uint64_t p = base.primes[i].p;
-  const std::uint64_t t = base.primes[i].root;
+// Products of two residues of p below 2^16 stay below 2^32, for
+// remainder_of.
+void set_roots(const FactorBase& base, Family& family, std::size_t i, std::uint32_t a_inverse) {
+  const BasePrime& prime = base.primes[i];
+  const std::uint32_t p = prime.p;
+  const std::uint32_t t = prime.root;
   const std::int64_t b = family.b;
-  const std::uint64_t b_mod = static_cast<std::uint64_t>(
+  const auto b_mod = static_cast<std::uint32_t>(
       (b % static_cast<std::int64_t>(p) + static_cast<std::int64_t>(p)) %
       static_cast<std::int64_t>(p));
-  const std::uint64_t shift = static_cast<std::uint64_t>(HALF_WIDTH) % p;
-  const std::uint64_t r1 = ((t + p - b_mod) % p * a_inverse + shift) % p;
-  const std::uint64_t r2 = ((2 * p - t - b_mod) % p * a_inverse + shift) % p;
-  family.roots[2 * i] = static_cast<std::uint32_t>(r1);
-  family.roots[2 * i + 1] = static_cast<std::uint32_t>(r2);
+  const std::uint32_t shift = static_cast<std::uint32_t>(HALF_WIDTH % p);
+  const std::uint32_t plus = add_mod(t, p - b_mod == p ? 0 : p - b_mod, p);  // t - b
+  const std::uint32_t minus = add_mod(t == 0 ? 0 : p - t, p - b_mod == p ? 0 : p - b_mod, p);
+  family.roots[2 * i] = add_mod(prime.remainder_of(plus * a_inverse), shift, p);
+  family.roots[2 * i + 1] = add_mod(prime.remainder_of(minus * a_inverse), shift, p);
 }
 
 // Sets the first polynomial (every sign +) and, for each prime, its roots
@@ -59,10 +62,10 @@ void first_polynomial(const FactorBase& base, Family& family) {
       family.roots[2 * i] = family.roots[2 * i + 1] = UINT32_MAX;  // not sieved
       continue;
     }
-    const std::uint64_t a_inverse = inverse_mod<std::uint64_t>(a % p, p);
+    const auto a_inverse = static_cast<std::uint32_t>(inverse_mod<std::uint64_t>(a % p, p));
     for (std::size_t l = 0; l < s; ++l) {
-      family.steps[i * s + l] =
-          static_cast<std::uint32_t>(2 * (family.b_parts[l] % p) % p * a_inverse % p);
+      const auto part = static_cast<std::uint32_t>(family.b_parts[l] % p);
+      family.steps[i * s + l] = base.primes[i].remainder_of(add_mod(part, part, static_cast<std::uint32_t>(p)) * a_inverse);
     }
     set_roots(base, family, i, a_inverse);
   }
