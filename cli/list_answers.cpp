@@ -133,7 +133,7 @@ void put_number_of_lcm(Writer& out, const FactorTables& tables, std::span<const 
       ++factored;
       if (factored % FACTOR_CHECK_EVERY == 0) {
         factoring = static_cast<double>(work.clock_ns() - began) <
-                    static_cast<double>(factored) * pass_ns;
+                    static_cast<double>(factored) * pass_ns + FACTOR_WARM_UP_NS;
       }
     }
     reduce_to_lcm(work.lcm);

@@ -32,8 +32,14 @@ inline constexpr double GCD_NS_PER_GROUP = 1.9;
 // Factorising a number below 2^64 takes at least CHEAPEST_FACTOR_NS (a
 // 64-bit prime, its proof: 0.7 us): below it a pass always costs less.
 inline constexpr double CHEAPEST_FACTOR_NS = 700;
-// The clock is read once in FACTOR_CHECK_EVERY factorised numbers.
+// The clock is read once in FACTOR_CHECK_EVERY factorised numbers, and
+// factorising goes on while it has taken less than the passes it saves and
+// FACTOR_WARM_UP_NS: a run's first factorisations are slower (their code
+// and tables not yet in the caches), and judged by them alone, lists of
+// 1,000 64-bit primes went by gcds, 1.30 times 1.3.0's time, where
+// factorised they take 1.02 (bench/number_way.py).
 inline constexpr std::size_t FACTOR_CHECK_EVERY = 16;
+inline constexpr double FACTOR_WARM_UP_NS = 100000;
 
 // Returns: the expected nanoseconds of a pass of the gcd way over the LCM
 // so far for a number below 2^64 of numbers, on average over the list: half
