@@ -39,7 +39,8 @@ void eliminate(const FactorBase& base, const Relations& relations, Matrix& matri
     bits[matrix.column_words + row / 64] |= std::uint64_t{1} << (row % 64);
   }
   Buffer<std::uint64_t>& m = matrix.bits;
-  // Invariant: rows above `pivot` each lead with a distinct column.
+  // Invariant: rows above `pivot` each lead with a distinct column; the
+  // rows from pivot on have no bit in the columns done.
   std::size_t pivot = 0;
   for (std::size_t column = 0; column < columns && pivot < rows; ++column) {
     const std::size_t word = column / 64;
@@ -50,8 +51,11 @@ void eliminate(const FactorBase& base, const Relations& relations, Matrix& matri
     if (found != pivot) {
       for (std::size_t w = 0; w < width; ++w) std::swap(m[found * width + w], m[pivot * width + w]);
     }
-    for (std::size_t row = 0; row < rows; ++row) {
-      if (row == pivot || (m[row * width + word] & bit) == 0) continue;
+    // Only the rows below: a dependency needs no row above cleared. The
+    // rows at and below pivot have no bit in the columns before this one,
+    // so that the sums start at this column's word.
+    for (std::size_t row = pivot + 1; row < rows; ++row) {
+      if ((m[row * width + word] & bit) == 0) continue;
       for (std::size_t w = word; w < width; ++w) m[row * width + w] ^= m[pivot * width + w];
     }
     ++pivot;
