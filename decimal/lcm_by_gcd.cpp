@@ -68,7 +68,8 @@ U128 reduce_three(U128 low, std::uint64_t high, U128 n, std::uint64_t k) {
     const U128 below = multiply_words(m, n.low);
     const U128 above = multiply_words(m, n.high);
     // Column 0 sums to 0 mod 2^64: it carries exactly when w[0] is not 0.
-    const U128 column1 = U128(w[1]) + U128(below.high) + U128(above.low) + U128(w[0] != 0 ? 1U : 0U);
+    const U128 carry(w[0] != 0 ? 1U : 0U);
+    const U128 column1 = U128(w[1]) + U128(below.high) + U128(above.low) + carry;
     const U128 column2 = U128(w[2]) + U128(above.high) + U128(column1.high);
     w[0] = column1.low;
     w[1] = column2.low;
@@ -116,7 +117,9 @@ class WideResidue {
     residue_ = field_.add(field_.mul(residue_, shift_), value);
   }
   // Multiplies the number by factor: the residue by factor / R.
-  void times(U128 factor) { residue_ = field_.mul(residue_, Residue128{factor % field_.modulus()}); }
+  void times(U128 factor) {
+    residue_ = field_.mul(residue_, Residue128{factor % field_.modulus()});
+  }
   // Keeps the number read so far aside and starts another; then
   // multiplies the two (their residues' product by 1 / R).
   void set_aside() {

@@ -77,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       text_of(decimal_of_lcm(first_powers, std::span(numbers).subspan(half)));
   if (by_gcds != by_factors || joined != by_factors) {
     std::fprintf(stderr, "the ways disagree on a list of %zu numbers:\n", numbers.size());
-    for (const U128 number : numbers) std::fprintf(stderr, "%s\n", oracle::decimal_128(number).c_str());
-    std::fprintf(stderr, "factors %s\ngcds    %s\njoined  %s\n", by_factors.c_str(), by_gcds.c_str(),
-                 joined.c_str());
+    for (const U128 number : numbers) {
+      std::fprintf(stderr, "%s\n", oracle::decimal_128(number).c_str());
+    }
+    std::fprintf(stderr, "factors %s\ngcds    %s\njoined  %s\n", by_factors.c_str(),
+                 by_gcds.c_str(), joined.c_str());
     std::abort();
   }
   return 0;

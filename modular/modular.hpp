@@ -24,7 +24,8 @@ constexpr std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, st
 // alternates in sign, so its magnitude is the previous one's plus the
 // quotient times this one's, and never exceeds n. The remainders fall
 // strictly, so the loop ends.
-// Preconditions: n > 0; Word is an unsigned word (std::uint64_t, U128).
+// Preconditions: n > 0; Word is an unsigned word (std::uint32_t,
+// std::uint64_t, U128).
 template <typename Word>
 constexpr Word inverse_mod(Word a, Word n) {
   Word r0 = n;

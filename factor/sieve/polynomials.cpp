@@ -62,10 +62,13 @@ void first_polynomial(const FactorBase& base, Family& family) {
       family.roots[2 * i] = family.roots[2 * i + 1] = UINT32_MAX;  // not sieved
       continue;
     }
-    const auto a_inverse = static_cast<std::uint32_t>(inverse_mod<std::uint64_t>(a % p, p));
+    // In 32 bits, whose divisions are the faster.
+    const auto a_inverse = inverse_mod<std::uint32_t>(static_cast<std::uint32_t>(a % p),
+                                                      static_cast<std::uint32_t>(p));
     for (std::size_t l = 0; l < s; ++l) {
       const auto part = static_cast<std::uint32_t>(family.b_parts[l] % p);
-      family.steps[i * s + l] = base.primes[i].remainder_of(add_mod(part, part, static_cast<std::uint32_t>(p)) * a_inverse);
+      const std::uint32_t twice = add_mod(part, part, static_cast<std::uint32_t>(p));
+      family.steps[i * s + l] = base.primes[i].remainder_of(twice * a_inverse);
     }
     set_roots(base, family, i, a_inverse);
   }

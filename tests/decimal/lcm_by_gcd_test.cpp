@@ -123,8 +123,10 @@ TEST(DecimalOfLcm, JoinsPrimePowersAndNumbers) {
       all.push_back(value);
     }
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, numbers.size()}) {
-      const std::vector<U128> some(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count));
-      std::vector<U128> expected(all.begin() + static_cast<std::ptrdiff_t>(numbers.size()), all.end());
+      const auto split = static_cast<std::ptrdiff_t>(count);
+      const std::vector<U128> some(numbers.begin(), numbers.begin() + split);
+      const auto powers_from = static_cast<std::ptrdiff_t>(numbers.size());
+      std::vector<U128> expected(all.begin() + powers_from, all.end());
       expected.insert(expected.end(), some.begin(), some.end());
       const Buffer<char> digits = decimal_of_lcm(start, some);
       EXPECT_EQ(std::string(digits.begin(), digits.end()), oracle::lcm_decimal(expected))
