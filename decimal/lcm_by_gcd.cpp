@@ -2,7 +2,8 @@
 // The LCM of a list as a number, without factoring: L = lcm(a1, ..., ai)
 // grows one number at a time, times a / gcd(a, L mod a). L is kept in base
 // 10^9, so that its digits need no conversion, and reduced modulo each new
-// number 18 digits a step by Horner's rule in Montgomery's form.
+// number a segment of 18-digit groups at a time (WideResidue,
+// NarrowResidue).
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -246,6 +247,14 @@ class ResidueBlock {
   std::size_t narrow_count_ = 0;
 };
 
+// Returns: the value of number, of at most four limbs (below 10^36 < 2^128).
+U128 value_of(std::span<const std::uint32_t> number) {
+  LCM_EXPECT(number.size() <= 4, "at most four limbs");
+  U128 value(0);
+  for (std::size_t i = number.size(); i-- > 0;) value = value * U128(LIMB_BASE) + U128(number[i]);
+  return value;
+}
+
 // Fills groups with number's groups of two limbs, least significant first.
 void group(std::span<const std::uint32_t> number, Buffer<std::uint64_t>& groups) {
   groups.resize_for_overwrite((number.size() + 1) / 2);
@@ -255,20 +264,18 @@ void group(std::span<const std::uint32_t> number, Buffer<std::uint64_t>& groups)
   }
 }
 
-// Multiplies number by held, and leaves held 1 (or as it was, empty).
+// Multiplies number by held, and leaves held 1.
+// Preconditions: held is not empty.
 void fold(Limbs& number, Limbs& held, TransformTables& tables) {
+  LCM_EXPECT(!held.empty(), "a held product of one limb or more");
   if (held.size() <= 4) {
     // Below 10^36: one word's product, without the transforms' tables.
-    U128 factor(0);
-    for (std::size_t i = held.size(); i-- > 0;) factor = factor * U128(LIMB_BASE) + U128(held[i]);
-    if (factor > U128(1)) multiply_by_word(number, factor);
+    if (const U128 factor = value_of(held); factor > U128(1)) multiply_by_word(number, factor);
   } else {
     number = multiply(number, held, tables);
   }
-  if (!held.empty()) {
-    held.clear();
-    held.push_back(1);
-  }
+  held.clear();
+  held.push_back(1);
 }
 
 }  // namespace
@@ -315,11 +322,9 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
   }
   // While L fits two words (four limbs are below 10^36 < 2^128), by their
   // arithmetic; from the first factor that L cannot take, in limbs.
-  Limbs held;  // the product of L's factors found since the last fold
   std::size_t next = 0;
   if (lcm.size() <= 4) {
-    U128 small(0);
-    for (std::size_t i = lcm.size(); i-- > 0;) small = small * U128(LIMB_BASE) + U128(lcm[i]);
+    U128 small = value_of(lcm);
     U128 overflow(1);  // the factor that L could not take in two words
     for (; next < odd.size(); ++next) {
       note(next);
@@ -338,7 +343,8 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
     if (overflow != U128(1)) multiply_by_word(lcm, overflow);
   }
   if (next < odd.size()) {
-    if (held.empty()) held.push_back(1);
+    Limbs held;  // the product of L's factors found since the last fold
+    held.push_back(1);
     Buffer<std::uint64_t> lcm_groups;
     Buffer<std::uint64_t> held_groups;
     group(lcm, lcm_groups);
@@ -369,8 +375,8 @@ Buffer<char> decimal_of_lcm(std::span<const PrimePower> powers, std::span<const 
       }
       group(held, held_groups);
     }
+    fold(lcm, held, tables);
   }
-  fold(lcm, held, tables);
   if (twos > 0) multiply_by_word(lcm, U128(1) << twos);
   return digits_of(lcm);
 }

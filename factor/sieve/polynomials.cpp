@@ -24,6 +24,9 @@ std::uint32_t add_mod(std::uint32_t x, std::uint32_t y, std::uint32_t p) {
   return sum >= p ? sum - p : sum;
 }
 
+// Returns: -x mod p, for x in [0, p).
+std::uint32_t negate_mod(std::uint32_t x, std::uint32_t p) { return x == 0 ? 0 : p - x; }
+
 // Sets the sieve's offsets for prime i: where x + M = a^-1 (+-t - b) mod p.
 // Products of two residues of p below 2^16 stay below 2^32, for
 // remainder_of.
@@ -36,8 +39,9 @@ void set_roots(const FactorBase& base, Family& family, std::size_t i, std::uint3
       (b % static_cast<std::int64_t>(p) + static_cast<std::int64_t>(p)) %
       static_cast<std::int64_t>(p));
   const std::uint32_t shift = static_cast<std::uint32_t>(HALF_WIDTH % p);
-  const std::uint32_t plus = add_mod(t, p - b_mod == p ? 0 : p - b_mod, p);  // t - b
-  const std::uint32_t minus = add_mod(t == 0 ? 0 : p - t, p - b_mod == p ? 0 : p - b_mod, p);
+  const std::uint32_t minus_b = negate_mod(b_mod, p);
+  const std::uint32_t plus = add_mod(t, minus_b, p);                 // t - b
+  const std::uint32_t minus = add_mod(negate_mod(t, p), minus_b, p);  // -t - b
   family.roots[2 * i] = add_mod(prime.remainder_of(plus * a_inverse), shift, p);
   family.roots[2 * i + 1] = add_mod(prime.remainder_of(minus * a_inverse), shift, p);
 }
