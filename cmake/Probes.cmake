@@ -7,6 +7,9 @@
 #   LCM_TERMINAL_SOURCE          the file that edits lines at a terminal and
 #                                keeps a progress line there up to date
 #   LCM_TERMINAL_LIBRARIES       what that file needs linked (threads)
+#   LCM_THREADS_SOURCE           the file that starts the workers' threads
+#   LCM_THREADS_LIBRARIES        what that file needs linked
+#   LCM_HAVE_SCHED_GETAFFINITY   the process's affinity mask can be read
 #   LCM_HAVE_UINT128, LCM_HAVE_VECTOR_EXTENSION, LCM_HAVE_SSE2,
 #   LCM_HAVE_X86_DISPATCH,
 #   LCM_HAVE_ALIGNING_HANDLERS   what was found, for lcm_config.hpp
@@ -100,6 +103,65 @@ int main() {
     set(LCM_TERMINAL_SOURCE dialogue/terminal_plain.cpp)
   endif()
 endif()
+
+# The workers' threads: POSIX threads where the system has POSIX streams and
+# them, else Windows threads (a slim lock and a condition variable), else
+# none: the one-thread build, which the portable build takes too.
+set(LCM_THREADS_SOURCE workers/threads_none.cpp)
+set(LCM_THREADS_LIBRARIES "")
+if(LCM_PORTABLE)
+  message(STATUS "Portable build: one thread")
+elseif(LCM_HAVE_POSIX_STREAMS AND Threads_FOUND)
+  set(CMAKE_REQUIRED_LIBRARIES ${CMAKE_THREAD_LIBS_INIT})
+  check_cxx_source_compiles([=[
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+void* run(void*) { return nullptr; }
+int main() {
+  pthread_t thread;
+  pthread_mutex_t lock;
+  pthread_cond_t wake;
+  sigset_t all;
+  ::sigfillset(&all);
+  return ::pthread_mutex_init(&lock, nullptr) + ::pthread_cond_init(&wake, nullptr) +
+         ::pthread_sigmask(SIG_BLOCK, &all, nullptr) +
+         ::pthread_create(&thread, nullptr, run, nullptr) + ::pthread_join(thread, nullptr) +
+         ::pthread_cond_broadcast(&wake) + static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+}]=] LCM_HAVE_POSIX_THREADS)
+  check_cxx_source_compiles([=[
+#include <sched.h>
+int main() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  return ::sched_getaffinity(0, sizeof allowed, &allowed) + CPU_COUNT(&allowed);
+}]=] LCM_HAVE_SCHED_GETAFFINITY)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+  if(LCM_HAVE_POSIX_THREADS)
+    set(LCM_THREADS_SOURCE workers/threads_posix.cpp)
+    set(LCM_THREADS_LIBRARIES Threads::Threads)
+  endif()
+else()
+  check_cxx_source_compiles([=[
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+DWORD WINAPI run(LPVOID) { return 0; }
+int main() {
+  SRWLOCK lock;
+  CONDITION_VARIABLE wake;
+  DWORD_PTR process = 0, system = 0;
+  ::InitializeSRWLock(&lock);
+  ::InitializeConditionVariable(&wake);
+  ::AcquireSRWLockExclusive(&lock);
+  ::SleepConditionVariableSRW(&wake, &lock, 0, 0);
+  ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system);
+  return ::CreateThread(nullptr, 0, run, nullptr, 0, nullptr) != nullptr;
+}]=] LCM_HAVE_WINDOWS_THREADS)
+  if(LCM_HAVE_WINDOWS_THREADS)
+    set(LCM_THREADS_SOURCE workers/threads_windows.cpp)
+  endif()
+endif()
+message(STATUS "Workers' threads: ${LCM_THREADS_SOURCE}")
 
 # Whether the per-CPU copies are built, for the record of the build.
 set(LCM_X86_COPIES OFF CACHE INTERNAL "Whether the per-CPU copies are built")
