@@ -99,11 +99,34 @@ int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle
   const int descriptor = ::_open(path, _O_RDONLY | _O_BINARY);
   if (descriptor < 0) return last_error();
   handle = descriptor;
-  source = {read_file, reinterpret_cast<void*>(handle)};
+  source = {read_file, reinterpret_cast<void*>(handle), file_ready};
   return 0;
 }
 
 void close_file(void*, std::intptr_t handle) { ::_close(static_cast<int>(handle)); }
+
+// Whether a read of descriptor would return at once: always for a file on
+// disk, for a pipe when it holds bytes or has been closed, never for the
+// console, where a person may not have typed yet.
+bool descriptor_ready(int descriptor) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  if (handle == INVALID_HANDLE_VALUE) return true;  // the read fails at once
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) == 0) return true;
+      return available > 0;
+    }
+    default:
+      return false;
+  }
+}
+
+bool file_ready(void* context) {
+  return descriptor_ready(static_cast<int>(reinterpret_cast<std::intptr_t>(context)));
+}
 
 // Binary mode: no CR added before each line end, none taken from CR LF, and
 // 0x1A is a byte like any other rather than the end of input.
@@ -116,7 +139,7 @@ void binary_mode() {
 
 ByteSource standard_input() {
   binary_mode<0>();
-  return {read_from<0>, nullptr};
+  return {read_from<0>, nullptr, [](void*) { return descriptor_ready(0); }};
 }
 
 ByteSink standard_output() {

@@ -59,6 +59,23 @@ int write_descriptor(int descriptor, std::span<const char> bytes) {
   return 0;
 }
 
+// Whether a read of descriptor would return at once: poll says so for
+// bytes waiting, the end, a hang-up or an error alike, and always for a
+// regular file.
+bool descriptor_ready(int descriptor) {
+  pollfd watch{descriptor, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&watch, 1, 0);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) return true;  // the read will say what is wrong
+  }
+}
+
+template <int descriptor>
+bool ready_to_read(void*) {
+  return descriptor_ready(descriptor);
+}
+
 template <int descriptor>
 std::ptrdiff_t read_from(void*, std::span<char> into) {
   return read_descriptor(descriptor, into);
@@ -81,7 +98,9 @@ int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return errno;
   handle = descriptor;
-  source = {read_file, reinterpret_cast<void*>(handle)};
+  source = {read_file, reinterpret_cast<void*>(handle), [](void* context) {
+              return descriptor_ready(static_cast<int>(reinterpret_cast<std::intptr_t>(context)));
+            }};
   return 0;
 }
 
@@ -89,7 +108,9 @@ void close_file(void*, std::intptr_t handle) { ::close(static_cast<int>(handle))
 
 }  // namespace
 
-ByteSource standard_input() { return {read_from<STDIN_FILENO>, nullptr}; }
+ByteSource standard_input() {
+  return {read_from<STDIN_FILENO>, nullptr, ready_to_read<STDIN_FILENO>};
+}
 ByteSink standard_output() { return {write_to<STDOUT_FILENO>, nullptr}; }
 ByteSink standard_error() { return {write_to<STDERR_FILENO>, nullptr}; }
 

@@ -60,7 +60,7 @@ ByteSource source_of_text(TextSource& source) {
             self.position += n;
             return static_cast<std::ptrdiff_t>(n);
           },
-          &source};
+          &source, [](void*) { return true; }};
 }
 
 }  // namespace lcm

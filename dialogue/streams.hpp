@@ -21,7 +21,15 @@ struct ByteSource {
   // end of input, or minus an errno value on failure. May block.
   std::ptrdiff_t (*read)(void* context, std::span<char> into);
   void* context;
+  // Returns: true when a read would return at once (bytes, the end or a
+  // failure); false when it might wait. None: it might always wait.
+  bool (*ready)(void* context) = nullptr;
 };
+
+// Returns: whether a read of source would return without waiting.
+inline bool ready(ByteSource source) {
+  return source.ready != nullptr && source.ready(source.context);
+}
 
 // Where output bytes go.
 struct ByteSink {
