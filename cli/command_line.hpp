@@ -30,13 +30,21 @@ enum class UsageProblem {
   takes_no_argument,    // "--batch=yes": culprit is "--batch"
   needs_lists,          // --explain or --terse (the culprit) with neither lists nor --batch
   terse_with_explain,   // --terse and --explain together
+  needs_argument,       // "-j" or "--jobs" last: culprit is "j" or "--jobs"
+  invalid_jobs,         // "-j 0": culprit is the argument given
 };
 
+// The most workers -j takes: more would only hold memory, as no machine
+// that runs this has that many cores for one process.
+inline constexpr unsigned MOST_JOBS = 1024;
+
 // The operands: every argument after the program's name that is not an
-// option, in order: lists, or with --batch the files to read. An argument
-// is an option when it comes before "--" and starts with "-" followed by
-// anything but a digit; so "-4,6" is a list (refused later for its sign),
-// and so is "-" (with --batch, standard input).
+// option or an option's argument, in order: lists, or with --batch the
+// files to read. An argument is an option when it comes before "--" and
+// starts with "-" followed by anything but a digit; so "-4,6" is a list
+// (refused later for its sign), and so is "-" (with --batch, standard
+// input). "-j" and "--jobs" take the next argument as theirs unless they
+// hold one ("-j4", "--jobs=4").
 struct Operands {
   std::span<const char* const> args;  // all arguments, options among them
   std::size_t end_of_options;         // index of the first "--", or args.size()
@@ -44,6 +52,8 @@ struct Operands {
 
 // Returns: the index of the first operand at index from or after it, or
 // operands.args.size() when there is none.
+// Preconditions: operands are those of a command line that
+// parse_command_line read without fault.
 std::size_t next_operand(const Operands& operands, std::size_t from);
 
 struct CommandLine {
@@ -51,6 +61,7 @@ struct CommandLine {
   AnswerForm form;  // the last of --number and --factors given, else guarded
   bool explain;     // --explain: show the work behind each answer
   bool terse;       // --terse: only the answer, without "LCM(...)="
+  unsigned jobs;    // -j N, from 1 to MOST_JOBS; 0 when not given
   Operands operands;
   UsageProblem problem;
   std::string_view culprit;  // the option at fault, as UsageProblem says

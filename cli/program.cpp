@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/program.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -8,8 +9,10 @@
 #include "cli/arguments.hpp"
 #include "cli/batch.hpp"
 #include "cli/command_line.hpp"
+#include "cli/refusals.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/terminal.hpp"
+#include "workers/threads.hpp"
 
 #ifndef LCM_VERSION
 #error "the build defines LCM_VERSION, the version of the release"
@@ -57,6 +60,23 @@ int report_usage(const CommandLine& command, ByteSink errors) {
       put(err, "' needs lists as arguments or --batch\n");
       flush(err);
       return 2;
+    case UsageProblem::needs_argument:
+      if (command.culprit.starts_with("--")) {
+        put(err, "option '");
+        put(err, command.culprit);
+        put(err, "' requires an argument");
+      } else {
+        put(err, "option requires an argument -- '");
+        put(err, command.culprit);
+        put(err, "'");
+      }
+      break;
+    case UsageProblem::invalid_jobs:
+      put(err, "invalid argument ");
+      put_quoted(err, command.culprit);
+      put(err, " for '--jobs': a number of workers from 1 to 1024");
+      static_assert(MOST_JOBS == 1024, "the message names the most");
+      break;
     case UsageProblem::terse_with_explain:
       put(err, "options '--terse' and '--explain' cannot be combined");
       break;
@@ -116,7 +136,11 @@ int run_program(std::span<const char* const> args, const ProgramStreams& streams
   if (command.action == Action::batch) {
     const BatchStreams batch{streams.input, streams.output, streams.errors, streams.progress,
                              streams.files};
-    return report_outcome(answer_batch(tables, style, command.operands, batch), streams.errors);
+    // Every processor this process may run on, unless -j says otherwise.
+    const unsigned jobs =
+        command.jobs != 0 ? command.jobs : std::min(available_processors(), MOST_JOBS);
+    return report_outcome(answer_batch(tables, style, command.operands, batch, jobs),
+                          streams.errors);
   }
   return report_outcome(answer_arguments(tables, style, command.operands, streams.output,
                                          streams.errors, streams.progress),

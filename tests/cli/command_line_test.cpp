@@ -17,8 +17,9 @@ std::string parsed(std::vector<const char*> args) {
   static constexpr const char* ACTIONS[] = {"dialogue", "arguments", "batch",
                                             "help",     "version",   "usage"};
   static constexpr const char* FORMS[] = {"guarded", "number", "factors"};
-  static constexpr const char* PROBLEMS[] = {"none",        "unrecognized", "invalid",
-                                             "no-argument", "needs-lists",  "terse-with-explain"};
+  static constexpr const char* PROBLEMS[] = {
+      "none",        "unrecognized",       "invalid",        "no-argument",
+      "needs-lists", "terse-with-explain", "needs-argument", "invalid-jobs"};
   std::string text = ACTIONS[static_cast<int>(command.action)];
   if (command.action == Action::usage_error) {
     return text + " " + PROBLEMS[static_cast<int>(command.problem)] + " " +
@@ -27,6 +28,7 @@ std::string parsed(std::vector<const char*> args) {
   text += std::string(" ") + FORMS[static_cast<int>(command.form)];
   if (command.explain) text += " explained";
   if (command.terse) text += " terse";
+  if (command.jobs != 0) text += " jobs " + std::to_string(command.jobs);
   if (command.action != Action::arguments && command.action != Action::batch) return text;
   for (std::size_t i = next_operand(command.operands, 0); i < args.size();
        i = next_operand(command.operands, i + 1)) {
@@ -99,6 +101,27 @@ TEST(CommandLine, OptionsFormsAndPairs) {
       {{"-e", "--help"}, "help guarded explained"},
       {{"-e", "--bogus"}, "usage unrecognized --bogus"},
       {{"--explain=yes", "1,2"}, "usage no-argument explain"},
+      // -j N: its argument attached or the next, never an operand.
+      {{"-j", "4", "12,18"}, "arguments guarded jobs 4 [12,18]"},
+      {{"-j4", "-b", "a.txt"}, "batch guarded jobs 4 [a.txt]"},
+      {{"-bj", "3", "a.txt"}, "batch guarded jobs 3 [a.txt]"},
+      {{"-fj16", "1,2"}, "arguments factors jobs 16 [1,2]"},
+      {{"--jobs=2", "-b"}, "batch guarded jobs 2"},
+      {{"--jo", "1024", "-b", "2"}, "batch guarded jobs 1024 [2]"},
+      {{"-j", "2", "-j", "5", "7"}, "arguments guarded jobs 5 [7]"},
+      {{"7", "-j", "2", "--", "-j"}, "arguments guarded jobs 2 [7] [-j]"},
+      {{"-b", "-j"}, "usage needs-argument j"},
+      {{"-b", "--jobs"}, "usage needs-argument --jobs"},
+      {{"-j", "0"}, "usage invalid-jobs 0"},
+      {{"-j", "-1"}, "usage invalid-jobs -1"},
+      {{"-jx"}, "usage invalid-jobs x"},
+      {{"--jobs="}, "usage invalid-jobs "},
+      {{"-j", "1025"}, "usage invalid-jobs 1025"},
+      {{"-j", "+4"}, "usage invalid-jobs +4"},
+      {{"-j", " 4"}, "usage invalid-jobs  4"},
+      {{"-j", "4x"}, "usage invalid-jobs 4x"},
+      {{"-j", "99999999999999999999"}, "usage invalid-jobs 99999999999999999999"},
+      {{"-j", "--help"}, "usage invalid-jobs --help"},
   };
   for (const Case& c : cases) {
     std::string given;
