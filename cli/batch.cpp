@@ -8,23 +8,14 @@
 #include <string_view>
 
 #include "cli/batch_reader.hpp"
+#include "cli/batch_run.hpp"
+#include "cli/batch_workers.hpp"
 #include "cli/progress.hpp"
 #include "cli/refusals.hpp"
 #include "dialogue/pair_reader.hpp"
 
 namespace lcm {
 namespace {
-
-// What answering one file needs from the run.
-struct Run {
-  const FactorTables& tables;
-  const ListStyle& style;
-  ListWork& work;
-  Buffer<U128>& numbers;
-  Writer& out;
-  Writer& err;
-  bool refused = false;
-};
 
 // Writes where a list came from: "line N" on standard input, "FILE:N"
 // in a file.
@@ -63,10 +54,56 @@ std::size_t place_of(std::array<char, Progress::PLACE_ROOM>& place, std::string_
   return text.size();
 }
 
-// Reports an input that could not be opened or read, with the system's
-// reason: "lcm: FILE: reason", or "lcm: cannot read standard input:
-// reason" for file empty. The answers written before it go first.
-void report_file_error(Run& run, std::string_view file, int error) {
+// Whether the line at in's position holds a number above 2^31 - 1, as far
+// as in's block holds the line.
+bool heavy_line(const Reader& in) {
+  constexpr std::string_view LARGEST = "2147483647";
+  static_assert(LARGEST.size() == HEAVY_DIGITS);
+  const auto above = [&in](std::size_t end, std::size_t digits) {
+    return digits > HEAVY_DIGITS ||
+           (digits == HEAVY_DIGITS &&
+            std::string_view(in.buffer.data() + end - digits, digits) > LARGEST);
+  };
+  std::size_t digits = 0;
+  std::size_t i = in.position;
+  for (; i < in.length && in.buffer[i] != '\n'; ++i) {
+    if (in.buffer[i] >= '0' && in.buffer[i] <= '9') {
+      ++digits;
+      continue;
+    }
+    if (above(i, digits)) return true;
+    digits = 0;
+  }
+  return above(i, digits);
+}
+
+// Answers the lists of one input, file named file (empty: standard input),
+// on this thread, or from its first list that is worth it on workers, if
+// any.
+// Returns: false when the output failed, which ends the run.
+bool answer_input(BatchRun& run, Workers* workers, std::string_view file, ByteSource source) {
+  Reader in(source, &run.out);
+  LongListSource long_list;
+  std::size_t one_thread_lists = 0;
+  // Ends: each pass but the last hands the input to the workers, which
+  // take it to its end or give back a list too long for them, which the
+  // next pass answers here before it may hand over again.
+  while (answer_lists(run, file, in, workers != nullptr, one_thread_lists) == ListsEnd::heavy) {
+    in.pending_output = nullptr;  // the workers' answers are written as they finish
+    const ParallelEnd end = answer_on_workers(*workers, run, file, in, long_list);
+    in.pending_output = &run.out;
+    if (end == ParallelEnd::output_failed) return false;
+    if (end == ParallelEnd::input) return true;  // every answer written, every fault reported
+    one_thread_lists = 1;
+  }
+  if (in.state == InputState::output_failed || !flush(run.out)) return false;
+  if (in.state == InputState::read_failed) report_file_error(run, file, in.error);
+  return true;
+}
+
+}  // namespace
+
+void report_file_error(BatchRun& run, std::string_view file, int error) {
   run.refused = true;
   flush(run.out);
   put(run.err, "lcm: ");
@@ -81,10 +118,8 @@ void report_file_error(Run& run, std::string_view file, int error) {
   flush(run.err);
 }
 
-// Answers the lists of one input, file named file (empty: standard input).
-// Returns: false when the output failed, which ends the run.
-bool answer_input(Run& run, std::string_view file, ByteSource source) {
-  Reader in(source, &run.out);
+ListsEnd answer_lists(BatchRun& run, std::string_view file, Reader& in, bool watch_for_heavy,
+                      std::size_t one_thread_lists) {
   std::array<char, Progress::PLACE_ROOM> place{};
   // Kept here, apart from run: the answers' byte stores could reach run as
   // far as the compiler knows, and would have it read these again a pair.
@@ -107,6 +142,10 @@ bool answer_input(Run& run, std::string_view file, ByteSource source) {
                      [&](Writer& errors) { put_place(errors, file, pair.line); });
       continue;
     }
+    if (watch_for_heavy) {
+      if (one_thread_lists == 0 && heavy_line(in)) return ListsEnd::heavy;
+      if (one_thread_lists > 0) --one_thread_lists;
+    }
     const ListRead list = read_batch_list(in, run.numbers);
     if (list.status == ListStatus::end || list.status == ListStatus::failed) break;
     const ListVerdict verdict = judge_list(list);
@@ -119,30 +158,29 @@ bool answer_input(Run& run, std::string_view file, ByteSource source) {
     report_refusal(run.out, run.err, list_refusal_text(verdict),
                    [&](Writer& errors) { put_place(errors, file, list.line); });
   }
-  if (in.state == InputState::output_failed || !flush(run.out)) return false;
-  if (in.state == InputState::read_failed) report_file_error(run, file, in.error);
-  return true;
+  return ListsEnd::input;
 }
 
-}  // namespace
-
 RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
-                        const Operands& operands, const BatchStreams& streams) {
+                        const Operands& operands, const BatchStreams& streams, unsigned jobs) {
   Progress shown(streams.progress);
   ListWork work;
   work.progress = &shown;
   Buffer<U128> numbers;
   Writer out(shown.guard(streams.output));
   Writer err(shown.guard(streams.errors));
-  Run run{tables, style, work, numbers, out, err};
+  BatchRun run{tables, style, work, numbers, out, err};
+  // No thread starts before a list needs one; none at all with one job.
+  WorkersHeld held(jobs > 1 ? make_workers(tables, style, jobs) : nullptr);
+  Workers* const workers = held.workers;
   const std::size_t first = next_operand(operands, 0);
   if (first == operands.args.size()) {
-    if (!answer_input(run, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
+    if (!answer_input(run, workers, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
   }
   for (std::size_t i = first; i < operands.args.size(); i = next_operand(operands, i + 1)) {
     const std::string_view name = operands.args[i];
     if (name == "-") {
-      if (!answer_input(run, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
+      if (!answer_input(run, workers, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
       continue;
     }
     ByteSource source{nullptr, nullptr};
@@ -152,7 +190,7 @@ RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
       report_file_error(run, name, error);
       continue;
     }
-    const bool written = answer_input(run, name, source);
+    const bool written = answer_input(run, workers, name, source);
     streams.files.close(streams.files.context, handle);
     if (!written) return {RunEnd::write_failed, out.error, true};
   }

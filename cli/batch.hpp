@@ -32,8 +32,13 @@ struct BatchStreams {
 // Returns: how the run ended: a write failure ends it at once; a file that
 // fails (to open or to read) sets refused, as does any refusal, and the
 // files after it are still read.
-// Preconditions: tables was filled by build_factor_tables.
+// With jobs above 1, lists are answered on up to jobs threads once one is
+// worth it (cli/batch_workers.hpp), the bytes written the same; progress
+// then shows only for lists answered on this thread, those too long for a
+// worker.
+// Preconditions: tables was filled by build_factor_tables; jobs >= 1.
 RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
-                        const Operands& operands, const BatchStreams& streams);
+                        const Operands& operands, const BatchStreams& streams,
+                        unsigned jobs = 1);
 
 }  // namespace lcm

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/batch.hpp"
+#include "cli/batch_workers.hpp"
 #include "cli/list_reader.hpp"
 #include "support/list_refusals.hpp"
 #include "support/memory_streams.hpp"
@@ -235,6 +237,184 @@ TEST(Batch, ProgressNamesEachListByItsPlace) {
   for (const std::string& place : {std::string("line 2"), std::string("a.txt:1"), cut}) {
     EXPECT_NE(progress.written.find("\rlcm: " + place + ": number 3 of 4"), std::string::npos)
         << place << " in " << progress.written;
+  }
+}
+
+
+// --batch on several workers, against one thread.
+
+// Input of every kind, after a first stretch small enough for one thread:
+// lists beyond 31 bits (one of 128 bits), refusals of each kind, a list
+// carried over lines, blank lines and CR LF, a list longer than a worker
+// takes, and a list cut short by the end.
+std::string mixed_input() {
+  std::mt19937_64 draw(43);
+  std::string input = "12,18\n0,3\n";
+  const auto number = [&draw](int bits) {
+    return std::to_string(draw() >> (64 - bits) | std::uint64_t{1} << (bits - 1));
+  };
+  for (int i = 0; i < 600; ++i) {
+    switch (i % 12) {
+      case 0: input += number(31) + "," + number(31) + "\n"; break;
+      case 1: input += number(64) + "," + number(40) + "\n"; break;
+      case 2: input += number(62) + number(30).substr(0, 8) + ",5\n"; break;  // two words
+      case 3: input += "x," + number(50) + "\n"; break;
+      case 4: input += number(48) + ",\n " + number(48) + "\r\n"; break;
+      case 5: input += "\n\t\n"; break;
+      case 6: input += "0," + number(60) + "\n"; break;
+      case 7: input += number(33) + " " + number(20) + " " + number(45) + "\n"; break;
+      case 8: input += "340282366920938463463374607431768211456,2\n"; break;
+      case 9: input += number(36) + ",7,\n"; break;  // carried on to the next
+      default: input += number(57) + "\n"; break;
+    }
+    if (i == 300) {
+      // Longer than a worker's piece may be: answered by the reader.
+      for (int k = 0; k < 40000; ++k) input += std::to_string(k % 97 + 100001) + ",";
+      input += "4294967311\n";
+    }
+  }
+  EXPECT_GT(input.size(), LONG_LIST_BYTES);
+  return input + "2,3,";
+}
+
+struct JobsRun {
+  RunOutcome outcome;
+  std::string output, errors, both;
+  std::vector<std::string> seen_at_read;
+  std::size_t read = 0;
+};
+
+// Runs --batch on input as standard input with jobs workers, once with
+// both streams apart and once on one sink.
+JobsRun with_jobs(const std::string& input, unsigned jobs, ListStyle style = {},
+                  testing::MemorySource source = {}, testing::MemorySink output = {}) {
+  JobsRun run{};
+  testing::MemorySink errors;
+  testing::MemoryFiles none;
+  source.data = input;
+  source.observed = &output;
+  testing::MemorySource again = source;
+  run.outcome = answer_batch(testing::tables(), style, {},
+                             {testing::source_of(source), testing::sink_of(output),
+                              testing::sink_of(errors), {}, testing::opener_of(none)},
+                             jobs);
+  run.output = output.written;
+  run.errors = errors.written;
+  run.seen_at_read = source.seen_at_read;
+  run.read = source.position;
+  testing::MemorySink both;
+  answer_batch(testing::tables(), style, {},
+               {testing::source_of(again), testing::sink_of(both), testing::sink_of(both), {},
+                testing::opener_of(none)},
+               jobs);
+  run.both = both.written;
+  return run;
+}
+
+TEST(BatchJobs, AnyNumberOfWorkersWritesTheBytesOfOne) {
+  const std::string input = mixed_input();
+  const ListStyle styles[] = {{}, {AnswerForm::factors}, {AnswerForm::number, true},
+                              {AnswerForm::factors, false, true}};
+  for (const ListStyle& style : styles) {
+    const JobsRun one = with_jobs(input, 1, style, {.data = {}, .never_waits = true});
+    ASSERT_TRUE(one.outcome.refused);
+    ASSERT_GT(one.output.size(), 10000U);
+    for (const unsigned jobs : {2U, 5U}) {
+      for (const bool never_waits : {true, false}) {
+        for (const std::size_t chunk : {std::size_t{4093}, static_cast<std::size_t>(-1)}) {
+          const JobsRun many =
+              with_jobs(input, jobs, style, {.data = {}, .chunk = chunk, .never_waits = never_waits});
+          const std::string named = "jobs " + std::to_string(jobs) + " chunk " +
+                                    std::to_string(chunk) + (never_waits ? " ready" : "");
+          EXPECT_EQ(many.output, one.output) << named;
+          EXPECT_EQ(many.errors, one.errors) << named;
+          EXPECT_EQ(many.both, one.both) << named;
+          EXPECT_EQ(many.outcome.end, RunEnd::finished) << named;
+          EXPECT_TRUE(many.outcome.refused) << named;
+        }
+      }
+    }
+  }
+}
+
+// A list carried over lines by its commas is one list to every worker,
+// wherever the pieces are cut.
+TEST(BatchJobs, AListCarriedOverLinesIsNeverCut) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(4294967311ULL + 2 * i);
+    input += n + ",\n" + n + " ,\t\r\n\n" + n + ",7\n";
+  }
+  const JobsRun one = with_jobs(input, 1, {AnswerForm::factors}, {.data = {}, .never_waits = true});
+  const JobsRun many = with_jobs(input, 4, {AnswerForm::factors}, {.data = {}, .never_waits = true});
+  ASSERT_EQ(one.errors, "");
+  EXPECT_EQ(many.errors, "");
+  EXPECT_EQ(many.output, one.output);
+}
+
+// Explained blocks keep one empty line between them, and none before the
+// first, when workers take the input from its first list, or from later.
+TEST(BatchJobs, ExplainedBlocksAreSeparatedByOneEmptyLine) {
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += std::to_string(4294967311ULL + 2 * i) + ",6\nx\n";
+  for (const std::string& input : {lines, "12,18\n" + lines, "0,5\n" + lines}) {
+    const JobsRun one = with_jobs(input, 1, {AnswerForm::number, true}, {.data = {}, .never_waits = true});
+    const JobsRun many = with_jobs(input, 3, {AnswerForm::number, true}, {.data = {}, .never_waits = true});
+    ASSERT_EQ(one.output.find("\n\n\n"), std::string::npos);
+    EXPECT_EQ(many.output, one.output);
+    EXPECT_EQ(many.both, one.both);
+  }
+}
+
+// A program that writes a line and waits for its answer gets it: before
+// each read that might wait, every answer to what was read is out, as
+// with one thread.
+TEST(BatchJobs, EveryAnswerIsOutBeforeAReadThatMightWait) {
+  std::string input;
+  for (int i = 0; i < 40; ++i) input += std::to_string(4294967311ULL * (i + 2)) + ",6\n";
+  const std::size_t line = input.find('\n') + 1;
+  const JobsRun one = with_jobs(input, 1, {AnswerForm::factors}, {.data = {}, .chunk = line});
+  const JobsRun many = with_jobs(input, 4, {AnswerForm::factors}, {.data = {}, .chunk = line});
+  ASSERT_GT(one.seen_at_read.size(), 2U);
+  EXPECT_EQ(many.seen_at_read, one.seen_at_read);
+  EXPECT_EQ(many.output, one.output);
+}
+
+// A read that fails inside a list, or an end that cuts one short, on
+// workers in the middle of their work: the answers before it, and the
+// fault, exactly as one thread gives them.
+TEST(BatchJobs, AReadFaultInsideAListAnswersWhatOneThreadAnswers) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += std::to_string(18446744073709551557ULL - 2 * i) + ",9\n";
+  for (const std::string& input : {body + "12345678901,", body + "12345678901,5\n7,",
+                                   body + "x,", body + "12345678901"}) {
+    for (const int error : {EIO, 0}) {
+      const testing::MemorySource source{.data = {}, .chunk = 5000, .fail_with = error, .never_waits = true};
+      const JobsRun one = with_jobs(input, 1, {}, source);
+      const JobsRun many = with_jobs(input, 6, {}, source);
+      EXPECT_EQ(many.output, one.output);
+      EXPECT_EQ(many.errors, one.errors);
+      EXPECT_EQ(many.both, one.both);
+      EXPECT_EQ(many.outcome.refused, one.outcome.refused);
+      EXPECT_EQ(many.outcome.end, RunEnd::finished);
+    }
+  }
+}
+
+// Output that fails after part of it was written stops the workers: the
+// run ends with the sink's fault, what reached the sink is the start of
+// one thread's answers, and the input is not read to its end.
+TEST(BatchJobs, AWriteFaultAfterSomeAnswersStopsEveryWorker) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += std::to_string(4294967311ULL * (i + 7)) + ",3\n";
+  const JobsRun one = with_jobs(input, 1, {}, {.data = {}, .never_waits = true});
+  for (const std::size_t after : {std::size_t{0}, std::size_t{100000}}) {
+    const JobsRun many = with_jobs(input, 8, {}, {.data = {}, .never_waits = true},
+                                   {.fail_after = after, .fail_later_with = EPIPE});
+    EXPECT_EQ(many.outcome.end, RunEnd::write_failed);
+    EXPECT_EQ(many.outcome.error, EPIPE);
+    EXPECT_EQ(one.output.compare(0, many.output.size(), many.output), 0);
+    EXPECT_LT(many.read, input.size());
   }
 }
 

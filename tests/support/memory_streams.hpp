@@ -17,17 +17,23 @@
 
 namespace lcm::testing {
 
-// Collects everything written; can be told to fail.
+// Collects everything written; can be told to fail, from the start or once
+// a write would take it past fail_after bytes.
 struct MemorySink {
   std::string written{};
   int fail_with = 0;  // errno value returned by every write once set
   int writes = 0;
+  std::size_t fail_after = static_cast<std::size_t>(-1);
+  int fail_later_with = 0;  // what fail_with becomes past fail_after
 };
 
 inline ByteSink sink_of(MemorySink& sink) {
   return {[](void* context, std::span<const char> bytes) {
             auto& self = *static_cast<MemorySink*>(context);
             ++self.writes;
+            if (self.fail_with == 0 && self.written.size() + bytes.size() > self.fail_after) {
+              self.fail_with = self.fail_later_with;
+            }
             if (self.fail_with != 0) return self.fail_with;
             self.written.append(bytes.data(), bytes.size());
             return 0;
@@ -38,10 +44,12 @@ inline ByteSink sink_of(MemorySink& sink) {
 // Hands out data in pieces of at most chunk bytes, then reports the end of
 // input, or fail_with (an errno value) when that is set. Records what the
 // observed sink held at each read, to show what a waiting peer would see.
+// Its reads might wait, as a pipe's, unless never_waits, as a file's.
 struct MemorySource {
-  std::string_view data;
+  std::string_view data{};
   std::size_t chunk = static_cast<std::size_t>(-1);
   int fail_with = 0;
+  bool never_waits = false;
   const MemorySink* observed = nullptr;
   std::vector<std::string> seen_at_read{};
   std::size_t position = 0;
@@ -62,7 +70,8 @@ inline ByteSource source_of(MemorySource& source) {
             self.position += n;
             return static_cast<std::ptrdiff_t>(n);
           },
-          &source};
+          &source,
+          [](void* context) { return static_cast<const MemorySource*>(context)->never_waits; }};
 }
 
 // Files for --batch: each name with its text, or with the errno value that
