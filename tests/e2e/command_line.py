@@ -125,6 +125,28 @@ def shared_factor_rows():
          ",".join(map(str, mixed)) + "\n", line(mixed), "", 0),
     ]
 
+def jobs_rows():
+    """--batch on several workers, checked against Python's math.lcm: lines
+    beyond 31 bits, refused lines and a list carried over lines among
+    them, with -j 4 and with -j 1, which must write the same."""
+    draw = random.Random(43)
+    given, output, errors = "", "", ""
+    for line in range(1, 2001):
+        kind = line % 7
+        if kind == 0:
+            given += "x,5\n"
+            errors += f"lcm: line {line}: {NOT_A_LIST}"
+            continue
+        if kind == 3:
+            given += f"0,{draw.getrandbits(64)}\n"
+            errors += f"lcm: line {line}: {NOT_POSITIVE}"
+            continue
+        numbers = [draw.getrandbits(draw.choice((31, 64, 100, 127))) | 1 for _ in range(2)]
+        given += f"{numbers[0]},{numbers[1]}\n"
+        output += f"LCM({numbers[0]},{numbers[1]})={math.lcm(*numbers)}\n"
+    return [(f"batch on {jobs} workers, refusals among the answers", ["-b", "-j", jobs],
+             given, output, errors, 1) for jobs in ("4", "1")]
+
 # Numbers beyond 64 bits made of primes the oracle is told of (and tests
 # itself), so that it factors them at once: 2^128 - 1, 2^127 - 1, products
 # of two 64-bit primes, of a 39-bit prime and an 88-bit one, of a 47-bit
@@ -155,6 +177,13 @@ TABLE = [
     ("unknown short option", ["-Z"], "", "", "lcm: invalid option -- 'Z'\n" + TRY, 2),
     ("unknown short option in a bundle", ["-nZ"], "", "", "lcm: invalid option -- 'Z'\n" + TRY, 2),
     ("-v is not --version", ["-v"], "", "", "lcm: invalid option -- 'v'\n" + TRY, 2),
+    ("-j without its number", ["-b", "-j"], "", "",
+     "lcm: option requires an argument -- 'j'\n" + TRY, 2),
+    ("--jobs without its number", ["--jobs"], "", "",
+     "lcm: option '--jobs' requires an argument\n" + TRY, 2),
+    *[(f"-j {jobs}", ["-b", "-j", jobs], "12,18\n", "",
+       f"lcm: invalid argument '{jobs}' for '--jobs': a number of workers from 1 to 1024\n" +
+       TRY, 2) for jobs in ("0", "-1", "x", "1025")],
     ("an option given a value", ["--batch=yes"], "", "",
      "lcm: option '--batch' doesn't allow an argument\n" + TRY, 2),
     ("a wrong option before --help", ["--bogus", "--help"], "", "",
@@ -258,6 +287,7 @@ TABLE = [
      explained([P47_P80, 2**64 + 1, 12], [2**127 - 1, 1], known=KNOWN), "", 0),
     long_lcm_row(),
     *shared_factor_rows(),
+    *jobs_rows(),
     # The work shown: the example of the manual page as it stands there,
     # the rest built by the oracle.
     ("explain, the manual's example", ["--explain", "12,18,30", "4,1"], "",

@@ -96,6 +96,63 @@ def check_driven_through_pipes(lcm):
         child.wait()
 
 
+def check_batch_on_workers_driven_through_pipes(lcm):
+    """A program writes a line of --batch input and waits for its answer
+    before it writes the next, the pipe to lcm open: with several workers
+    too, each answer must come before lcm waits for more input."""
+    child = subprocess.Popen(command(lcm) + ["--batch", "-f", "-j", "4"], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        seen = bytearray()
+        lines = [(b"18446744073709551557,6\n", b"LCM(18446744073709551557,6)=2 x 3 x "
+                  b"18446744073709551557\n"),
+                 (b"12,18\n", b"LCM(12,18)=2^2 x 3^2\n"),
+                 (b"4294967311,\n", b""),
+                 (b"4294967357\n", b"LCM(4294967311,4294967357)=4294967311 x 4294967357\n")]
+        for line, answer in lines:
+            child.stdin.write(line)
+            child.stdin.flush()
+            if answer:
+                seen = read_until(child.stdout.fileno(), answer, seen)
+        child.stdin.close()
+        expect("exit status", child.wait(timeout=WAIT), 0)
+        seen += child.stdout.read()
+        expect("answers", bytes(seen), b"".join(answer for _, answer in lines))
+        expect("standard error", child.stderr.read(), b"")
+    finally:
+        child.kill()
+        child.wait()
+
+
+def check_interrupt_on_workers(lcm):
+    """Ctrl-C (SIGINT) in the middle of a --batch run on several workers
+    ends it at once, as the signal's own default does."""
+    if TARGET_SYSTEM == "Windows":
+        skip("Windows has no SIGINT to send")
+    draw = random.Random(11)
+    primes = []
+    while len(primes) < 4000:
+        p = draw.getrandbits(60) | 1 << 59 | 1
+        if is_prime(p):
+            primes.append(p)
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as lines:
+        lines.write("".join(f"{p * q},1\n" for p, q in zip(primes[::2], primes[1::2])))
+        lines.flush()
+        child = subprocess.Popen(command(lcm) + ["--batch", "-f", "-j", "4", lines.name],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            # Some seconds of work on four workers, interrupted in the middle.
+            time.sleep(0.5)
+            child.send_signal(signal.SIGINT)
+            sent = time.monotonic()
+            expect("exit status after SIGINT", child.wait(timeout=WAIT), -signal.SIGINT)
+            if time.monotonic() - sent > 2:
+                raise Failure(f"lcm took {time.monotonic() - sent:.1f} s to end after SIGINT")
+        finally:
+            child.kill()
+            child.wait()
+
+
 def open_terminal():
     """Returns: (master, slave) of a new pseudo-terminal, or skips where
     there is none."""
