@@ -35,6 +35,8 @@ inline constexpr char HELP[] =
     "                    x=$(lcm -t 12 18)\n"
     "  -e, --explain   show the work for each list: each number as prime powers,\n"
     "                    then the LCM as prime powers and as a number\n"
+    "  -j, --jobs=N    with --batch, answer lists on N threads at once (1 to\n"
+    "                    1024; by default one per processor), the output the same\n"
     "  -h, --help      display this help and exit\n"
     "      --version   output version information and exit\n"
     "\n"

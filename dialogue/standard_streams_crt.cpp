@@ -82,29 +82,6 @@ int write_to(void*, std::span<const char> bytes) {
   return 0;
 }
 
-// A file's descriptor travels in the source's context.
-std::ptrdiff_t read_file(void* context, std::span<char> into) {
-  const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-  const auto size = static_cast<unsigned>(std::min(into.size(), LARGEST_REQUEST));
-  for (;;) {
-    _doserrno = 0;
-    const int got = ::_read(descriptor, into.data(), size);
-    if (got >= 0) return got;
-    if (errno != EINTR) return -last_error();
-  }
-}
-
-int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle) {
-  _doserrno = 0;
-  const int descriptor = ::_open(path, _O_RDONLY | _O_BINARY);
-  if (descriptor < 0) return last_error();
-  handle = descriptor;
-  source = {read_file, reinterpret_cast<void*>(handle), file_ready};
-  return 0;
-}
-
-void close_file(void*, std::intptr_t handle) { ::_close(static_cast<int>(handle)); }
-
 // Whether a read of descriptor would return at once: always for a file on
 // disk, for a pipe when it holds bytes or has been closed, never for the
 // console, where a person may not have typed yet.
@@ -127,6 +104,29 @@ bool descriptor_ready(int descriptor) {
 bool file_ready(void* context) {
   return descriptor_ready(static_cast<int>(reinterpret_cast<std::intptr_t>(context)));
 }
+
+// A file's descriptor travels in the source's context.
+std::ptrdiff_t read_file(void* context, std::span<char> into) {
+  const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  const auto size = static_cast<unsigned>(std::min(into.size(), LARGEST_REQUEST));
+  for (;;) {
+    _doserrno = 0;
+    const int got = ::_read(descriptor, into.data(), size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -last_error();
+  }
+}
+
+int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle) {
+  _doserrno = 0;
+  const int descriptor = ::_open(path, _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) return last_error();
+  handle = descriptor;
+  source = {read_file, reinterpret_cast<void*>(handle), file_ready};
+  return 0;
+}
+
+void close_file(void*, std::intptr_t handle) { ::_close(static_cast<int>(handle)); }
 
 // Binary mode: no CR added before each line end, none taken from CR LF, and
 // 0x1A is a byte like any other rather than the end of input.
