@@ -45,10 +45,13 @@ std::size_t list_place(std::array<char, Progress::PLACE_ROOM>& place, std::size_
 
 RunOutcome answer_arguments(const FactorTables& tables, const ListStyle& style,
                             const Operands& operands, ByteSink output, ByteSink errors,
-                            ProgressSink progress) {
+                            ProgressSink progress, unsigned jobs) {
   Progress shown(progress);
   ListWork work;
   work.progress = &shown;
+  // This thread holds one processor; a sieve may borrow the others.
+  Spare spare(static_cast<int>(jobs) - 1);
+  work.spare = &spare;
   Buffer<U128> numbers;
   Writer out(shown.guard(output));
   Writer err(shown.guard(errors));

@@ -20,10 +20,12 @@ namespace lcm {
 // still answered. A list that takes more than a second shows its progress
 // on progress, if it has a sink, named "list 2 of 5" among several (one
 // alone is not named).
+// The sieve of a number above 2^96 shares its work with up to jobs - 1
+// helper threads.
 // Returns: how the run ended; refused is set when anything was refused.
-// Preconditions: tables was filled by build_factor_tables.
+// Preconditions: tables was filled by build_factor_tables; jobs >= 1.
 RunOutcome answer_arguments(const FactorTables& tables, const ListStyle& style,
                             const Operands& operands, ByteSink output, ByteSink errors,
-                            ProgressSink progress = {});
+                            ProgressSink progress = {}, unsigned jobs = 1);
 
 }  // namespace lcm

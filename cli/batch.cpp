@@ -170,8 +170,11 @@ RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
   Writer out(shown.guard(streams.output));
   Writer err(shown.guard(streams.errors));
   BatchRun run{tables, style, work, numbers, out, err};
+  // This thread holds one processor while it answers.
+  Spare spare(static_cast<int>(jobs) - 1);
+  work.spare = &spare;
   // No thread starts before a list needs one; none at all with one job.
-  WorkersHeld held(jobs > 1 ? make_workers(tables, style, jobs) : nullptr);
+  WorkersHeld held(jobs > 1 ? make_workers(tables, style, jobs, &spare) : nullptr);
   Workers* const workers = held.workers;
   const std::size_t first = next_operand(operands, 0);
   if (first == operands.args.size()) {

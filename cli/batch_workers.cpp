@@ -96,6 +96,7 @@ struct Workers {
       : tables(factor_tables), style(list_style) {}
   const FactorTables& tables;
   const ListStyle& style;
+  Spare* spare = nullptr;
   // The workers wait on gate for pieces; the program's thread waits on
   // done_gate for answers, so that neither wakes the other needlessly.
   Gate* gate = nullptr;
@@ -177,7 +178,9 @@ void work(void* context) {
     if (workers.stopping) break;
     Piece& piece = workers.pieces[workers.taken++ % workers.piece_count];
     leave(gate);
+    occupy(workers.spare);
     answer_piece(workers, room, piece);
+    release(workers.spare);
     {
       Entered entered(*workers.done_gate);
       piece.done = true;
@@ -339,9 +342,14 @@ void read_again(Reader& in, LongListSource& long_list, std::span<const char> byt
   in.line = line;
 }
 
+// answer_on_workers, this thread's processor given to the workers.
+ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
+                          LongListSource& long_list);
+
 }  // namespace
 
-Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs) {
+Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs,
+                      Spare* spare) {
   LCM_EXPECT(jobs >= 2, "workers for two jobs or more");
   Gate* const gate = make_gate();
   Gate* const done_gate = make_gate();
@@ -355,9 +363,13 @@ Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsign
   new (workers) Workers(tables, style);
   workers->gate = gate;
   workers->done_gate = done_gate;
+  workers->spare = spare;
   workers->jobs = jobs;
   workers->rooms = make_array<Room>(jobs);
-  for (unsigned i = 0; i < jobs; ++i) workers->rooms[i].workers = workers;
+  for (unsigned i = 0; i < jobs; ++i) {
+    workers->rooms[i].workers = workers;
+    workers->rooms[i].work.spare = spare;
+  }
   workers->piece_count = PIECES_PER_WORKER * jobs;
   workers->most_bytes = BYTES_PER_WORKER * jobs;
   workers->pieces = make_array<Piece>(workers->piece_count);
@@ -378,6 +390,16 @@ void free_workers(Workers* workers) {
 
 ParallelEnd answer_on_workers(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
                               LongListSource& long_list) {
+  release(workers.spare);
+  const ParallelEnd end = answer_pieces(workers, run, file, in, long_list);
+  occupy(workers.spare);
+  return end;
+}
+
+namespace {
+
+ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
+                          LongListSource& long_list) {
   LCM_EXPECT(in.pending_output == nullptr, "the workers' answers are written as they finish");
   const auto failed_output = [&workers] {
     stop(workers);
@@ -476,5 +498,7 @@ ParallelEnd answer_on_workers(Workers& workers, BatchRun& run, std::string_view 
   if (!write_all(workers, run) || !flush(run.out)) return failed_output();
   return ParallelEnd::input;
 }
+
+}  // namespace
 
 }  // namespace lcm

@@ -19,6 +19,7 @@
 #include "cli/batch_run.hpp"
 #include "cli/list_answers.hpp"
 #include "dialogue/streams.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
@@ -55,9 +56,11 @@ struct Workers;
 
 // Returns: workers for jobs threads (none started yet: each starts when a
 // piece finds no idle one), answering with tables in style; nullptr where
-// the platform has no threads.
-// Preconditions: jobs >= 2; tables and style outlive the workers.
-Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs);
+// the platform has no threads. Each worker holds a processor of spare
+// while it answers a piece, and its sieves borrow what spare has left.
+// Preconditions: jobs >= 2; tables, style and spare outlive the workers.
+Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs,
+                      Spare* spare);
 
 // Stops the workers (each finishes the piece it answers) and frees them.
 void free_workers(Workers* workers);
@@ -88,7 +91,8 @@ enum class ParallelEnd {
 };
 
 // Answers the rest of in's input (named file) on workers, from in's
-// position, which must be a list's first byte. Before each read that
+// position, which must be a list's first byte; this thread gives its
+// processor to them meanwhile. Before each read that
 // might wait (ready(in.source) false), every piece read so far is answered
 // and written, and run.out flushed, so that a program writing lines and
 // waiting for their answers gets them. Sets run.refused as the answers

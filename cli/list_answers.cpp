@@ -99,7 +99,7 @@ void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const U128 number = numbers[i];
     if (work.progress != nullptr) work.progress->at(i + 1, !number.fits_word());
-    const std::size_t count = factorize_wide(tables, work.factors, number);
+    const std::size_t count = factorize_wide(tables, work.factors, number, work.spare);
     const std::span<const PrimePower> powers = std::span(work.factors).first(count);
     each(number, powers);
     work.lcm.append(powers);

@@ -19,6 +19,7 @@
 #include "dialogue/answers.hpp"
 #include "dialogue/pair_reader.hpp"
 #include "dialogue/streams.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
@@ -67,6 +68,7 @@ struct ListWork {
   // in nanoseconds (tests set their own).
   std::uint64_t (*clock_ns)() = steady_nanoseconds;
   std::size_t explained = 0;  // lists explained so far, each a block of lines
+  Spare* spare = nullptr;     // processors the sieve of a large number may borrow
   Progress* progress = nullptr;  // where a long list shows its progress, if anywhere
   std::string_view place;        // the list's place, for its progress
 };

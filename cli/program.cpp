@@ -133,17 +133,17 @@ int run_program(std::span<const char* const> args, const ProgramStreams& streams
   const ListStyle style{command.form == AnswerForm::factors ? AnswerForm::factors
                                                            : AnswerForm::number,
                         command.explain, command.terse};
+  // Every processor this process may run on, unless -j says otherwise.
+  const unsigned jobs =
+      command.jobs != 0 ? command.jobs : std::min(available_processors(), MOST_JOBS);
   if (command.action == Action::batch) {
     const BatchStreams batch{streams.input, streams.output, streams.errors, streams.progress,
                              streams.files};
-    // Every processor this process may run on, unless -j says otherwise.
-    const unsigned jobs =
-        command.jobs != 0 ? command.jobs : std::min(available_processors(), MOST_JOBS);
     return report_outcome(answer_batch(tables, style, command.operands, batch, jobs),
                           streams.errors);
   }
   return report_outcome(answer_arguments(tables, style, command.operands, streams.output,
-                                         streams.errors, streams.progress),
+                                         streams.errors, streams.progress, jobs),
                         streams.errors);
 }
 

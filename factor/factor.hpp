@@ -13,18 +13,23 @@
 #include "base/prime_power.hpp"
 #include "base/u128.hpp"
 #include "primality/certificate.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
 // Splits value into its prime powers, ascending, into factors. Every prime
 // below 2^64 is proven by Baillie-PSW, every one above by a certificate of
 // the n - 1 method (primality/certificate.hpp).
+// Above 2^64, the quadratic sieve shares its work with a helper thread for
+// each processor that spare lends (none without spare), the factors the
+// same.
 // Returns: the number of entries written (at most MOST_PRIMES_64 for a
 // value below 2^64, MOST_WIDE_PRIMES above), 0 for value 0 or 1.
 // Preconditions: tables was filled by build_factor_tables.
 std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors,
                            std::uint64_t value);
-std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors, U128 value);
+std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors, U128 value,
+                           Spare* spare = nullptr);
 
 // Proves n prime by factoring n - 1 until its known part F reaches n's cube
 // root, each prime of F proven in turn (above 2^64 by a link of its own).

@@ -71,12 +71,13 @@ unsigned curves_effort(U128 n) {
 // Returns: a factor of n strictly between 1 and n, from the curves or else
 // the sieve.
 // Preconditions: as for find_factor_128, and n is no perfect power.
-U128 split_off_factor(U128 n) {
+U128 split_off_factor(U128 n, Spare* spare = nullptr) {
   if (const U128 factor = ecm_factor_128(n, curves_effort(n)); factor != U128(0)) return factor;
-  return siqs_factor(n);
+  return siqs_factor(n, spare);
 }
 
-void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found);
+void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found,
+           Spare* spare);
 
 // Adds the prime factors of n, a number below 2^64, each with exponent
 // times its own.
@@ -90,8 +91,10 @@ void split_word(const FactorTables& tables, std::uint64_t n, std::uint32_t expon
 // Adds the prime factors of n to found, each with exponent times its own.
 // Ends: each split leaves factors below n, and primes and numbers below
 // 2^64 end it.
+// The sieve shares its work with the helpers that spare lends.
 // Preconditions: n > 1, odd, with no prime factor below 8192.
-void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found) {
+void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128& found,
+           Spare* spare) {
   if (n.fits_word()) {
     split_word(tables, n.low, exponent, found);
     return;
@@ -104,12 +107,13 @@ void split(const FactorTables& tables, U128 n, std::uint32_t exponent, Found128&
   }
   // A perfect power's root stands for all its copies.
   if (const PerfectPower power = perfect_power(n); power.exponent != 0) {
-    split(tables, power.root, exponent * static_cast<std::uint32_t>(power.exponent), found);
+    split(tables, power.root, exponent * static_cast<std::uint32_t>(power.exponent), found,
+          spare);
     return;
   }
-  const U128 factor = split_off_factor(n);
-  split(tables, factor, exponent, found);
-  split(tables, n / factor, exponent, found);
+  const U128 factor = split_off_factor(n, spare);
+  split(tables, factor, exponent, found, spare);
+  split(tables, n / factor, exponent, found, spare);
 }
 
 }  // namespace
@@ -128,13 +132,14 @@ U128 find_factor_128(U128 n) {
   return split_off_factor(n);
 }
 
-std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors, U128 value) {
+std::size_t factorize_wide(const FactorTables& tables, WideFactors& factors, U128 value,
+                           Spare* spare) {
   if (value.fits_word()) return factorize_wide(tables, factors, value.low);
   Found128 found;
   std::array<PrimePower, MOST_WIDE_PRIMES> small;
   const std::size_t small_count = divide_out_small_primes(value, small);
   for (std::size_t i = 0; i < small_count; ++i) found.add(small[i].prime, small[i].exponent);
-  if (value > U128(1)) split(tables, value, 1, found);
+  if (value > U128(1)) split(tables, value, 1, found, spare);
   // Entries come in any order and may repeat a prime (the one-word part
   // divides small primes again; a prime twice in n is met twice unless n
   // is its power).

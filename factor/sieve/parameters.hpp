@@ -104,4 +104,9 @@ inline constexpr unsigned ROUNDS = 8;
 inline constexpr double BASE_GROWTH = 0.125;
 inline constexpr std::size_t MOST_FAMILIES = 100000;
 
+// From HELPED_BITS on, a round's families are shared with helper threads
+// where processors are spare: below, a round takes under 2 ms and few
+// families, and starting threads (some 30 us each) gains too little.
+inline constexpr int HELPED_BITS = 96;
+
 }  // namespace lcm::sieve

@@ -128,6 +128,14 @@ void check_candidate(const FactorBase& base, const Family& family, std::int64_t 
 
 }  // namespace
 
+void merge_relations(Relations& into, const Relations& from) {
+  for (std::size_t r = 0; r < from.size(); ++r) {
+    into.scratch.clear();
+    into.scratch.append(from.factors_of(r));
+    add_relation(into, from.x[r], from.large[r]);
+  }
+}
+
 void collect_relations(const FactorBase& base, const Family& family,
                        std::span<const std::int32_t> candidates, Relations& relations) {
   for (const std::int32_t x : candidates) check_candidate(base, family, x, relations);

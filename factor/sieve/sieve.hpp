@@ -8,14 +8,19 @@
 #include <cstdint>
 
 #include "base/u128.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
-// Returns: a factor of n strictly between 1 and n.
+// Returns: a factor of n strictly between 1 and n. From HELPED_BITS on, the
+// polynomial families of each round are shared with a helper thread for
+// each processor spare lends (none without spare), their relations
+// gathered in one set: the factor found may then differ from run to run,
+// the prime factorisation it leads to does not.
 // Preconditions: n is odd, composite, above 2^40 and not a perfect power,
 // with no prime factor below 2^13. A number the sieve cannot split after
 // every round it may take ends the process with a message.
-U128 siqs_factor(U128 n);
+U128 siqs_factor(U128 n, Spare* spare = nullptr);
 
 // What a sieve found, and in which round with which multiplier and base.
 struct SieveOutcome {
@@ -30,6 +35,6 @@ struct SieveOutcome {
 // so that tests reach the rounds after a fruitless one.
 // Preconditions: as for siqs_factor; a factor-base prime may divide n, and
 // is then the factor.
-SieveOutcome siqs_factor_traced(U128 n, unsigned fruitless_rounds);
+SieveOutcome siqs_factor_traced(U128 n, unsigned fruitless_rounds, Spare* spare = nullptr);
 
 }  // namespace lcm

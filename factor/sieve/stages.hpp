@@ -211,6 +211,10 @@ inline bool relations_needed(const FactorBase& base, const Relations& relations)
   return relations.usable() < base.primes.size() + EXTRA_RELATIONS;
 }
 
+// Adds every relation of from to into, pairing partials anew: how the
+// relations of families sieved apart are gathered in one set.
+void merge_relations(Relations& into, const Relations& from);
+
 // Splits the value at each candidate x of the family's polynomial of the
 // moment over the base, keeping a relation where it splits with one large
 // prime at most.

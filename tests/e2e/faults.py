@@ -337,8 +337,9 @@ def check_progress_at_a_terminal(lcm):
         skip("qemu-i386 runs no second thread while the first computes: the "
              "progress line's clock never ticks")
     # Prime powers: the number needs no factorisation and comes at once.
+    # One thread: helpers would answer the list before a second is out.
     slow = slow_list(64)
-    child, master, slave = terminal_child(lcm, ["-f", slow, "12,18"])
+    child, master, slave = terminal_child(lcm, ["-j", "1", "-f", slow, "12,18"])
     try:
         seen = read_until(master, b"\rlcm: list 1 of 2: number ", bytearray())
         seen = read_until(master, b"LCM(12,18)=2^2 x 3^2\r\n", seen, 10 * WAIT)
@@ -351,11 +352,12 @@ def check_progress_at_a_terminal(lcm):
         child.wait()
         os.close(master)
         os.close(slave)
-    piped = subprocess.run(command(lcm) + ["-f", slow], capture_output=True, timeout=10 * WAIT)
+    piped = subprocess.run(command(lcm) + ["-j", "1", "-f", slow], capture_output=True,
+                           timeout=10 * WAIT)
     expect("standard error, not a terminal", piped.stderr, b"")
     if os.environ.get("LCM_TERMINAL", "posix") != "posix":
         return  # without signals nothing erases the line on an interrupt
-    child, master, slave = terminal_child(lcm, ["-f", slow])
+    child, master, slave = terminal_child(lcm, ["-j", "1", "-f", slow])
     try:
         seen = read_until(master, b"lcm: number ", bytearray(), 10 * WAIT)
         os.write(master, b"\x03")

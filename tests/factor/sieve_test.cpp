@@ -81,6 +81,32 @@ TEST(Siqs, ARoundWithoutAFactorIsFollowedByADifferentOne) {
   }
 }
 
+// With processors to spare, a round's families are shared by helper
+// threads whose relations are gathered in one set: it splits as one thread
+// does, fruitless rounds and all, and every processor lent comes back.
+TEST(SiqsHelpers, FamiliesSharedByHelpersSplit) {
+  std::mt19937_64 random(12);
+  for (const int bits : {96, 112, 128}) {
+    const U128 p = random_prime_128(random, bits / 2);
+    const U128 q = random_prime_128(random, bits - bits / 2);
+    for (const int processors : {1, 3, 7}) {
+      Spare spare(processors);
+      const unsigned fruitless = processors == 3 ? 1 : 0;
+      const SieveOutcome outcome = siqs_factor_traced(p * q, fruitless, &spare);
+      EXPECT_TRUE(outcome.factor == p || outcome.factor == q) << bits << " bits, " << processors;
+      EXPECT_EQ(outcome.round, fruitless);
+      EXPECT_EQ(spare.count.load(), processors);
+    }
+  }
+  // None to spare: the round runs on this thread alone.
+  Spare none(0);
+  const U128 p = random_prime_128(random, 60);
+  const U128 q = random_prime_128(random, 60);
+  const U128 factor = siqs_factor(p * q, &none);
+  EXPECT_TRUE(factor == p || factor == q);
+  EXPECT_EQ(none.count.load(), 0);
+}
+
 // When every round it may take is fruitless, the process ends with a
 // message rather than answer without a factor.
 TEST(Siqs, NoFactorAfterEveryRoundStopsTheProcess) {

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// Processors to spare, and work shared with helper threads while some are:
+// the workers of --batch hold one each while they answer, and the sieve of
+// one large number borrows what is left for helpers of its own. So every
+// processor -j grants is busy while there is work, and no more.
+#pragma once
+
+#include <atomic>
+
+namespace lcm {
+
+// The processors spare: -j's count less the threads at work. It may fall
+// below 0 for a moment (a worker takes a piece while helpers still run);
+// nothing is lent then.
+struct Spare {
+  explicit Spare(int processors) : count(processors) {}
+  std::atomic<int> count;
+};
+
+// A thread at work holds one processor from spare (null: none to count).
+void occupy(Spare* spare);
+void release(Spare* spare);
+
+// Runs run(context) on this thread and on helper threads, one for each
+// processor that spare can lend, up to most, and returns once every one of
+// them has returned; the processors lent go back then. run must end by
+// itself on each thread: they share its work through context.
+// Returns: how many helpers ran beside this thread.
+unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context);
+
+}  // namespace lcm
