@@ -2,6 +2,7 @@
 #include "factor/ecm.hpp"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "factor/factorize64.hpp"
 #include "modular/modular.hpp"
 #include "modular/montgomery.hpp"
+#include "workers/helpers.hpp"
+#include "workers/threads.hpp"
 
 namespace lcm {
 namespace {
@@ -454,29 +457,86 @@ Lane<Coordinate<Form>> stage_two(const Form& form, typename Form::Residue r2,
   return accumulated;
 }
 
+// Returns: a factor from batch number batch of PLAN's curves, sigma from
+// first_sigma on, or 0.
+// Preconditions: r2 = form.m.r_squared(); first_sigma > 5.
+template <CurvePlan PLAN, typename Form>
+auto run_batch(const Form& form, typename Form::Residue r2, std::uint64_t first_sigma,
+               unsigned batch) {
+  constexpr unsigned B1 = PLAN.b1;
+  constexpr unsigned B2 = PLAN.b2;
+  constexpr unsigned WHEEL = PLAN.wheel;
+  using Word = decltype(form.m.modulus());
+  Curves<Word> curves;
+  const Word shown = set_up(form.m, r2, first_sigma + batch * LANES, curves);
+  if (shown == form.m.modulus()) return Word(0);
+  if (shown != Word(0)) return shown;
+  const Points<Form> p = stage_one<B1>(form, curves);
+  if (const Word factor = harvest(form.m, p.z); factor != Word(0)) return factor;
+  return harvest(form.m, stage_two<B1, B2, WHEEL>(form, r2, curves.a24, p));
+}
+
 // Returns: a factor from up to batches * LANES curves of PLAN, sigma from
 // first_sigma on, or 0.
 // Preconditions: r2 = form.m.r_squared(); first_sigma > 5.
 template <CurvePlan PLAN, typename Form>
 auto run_curves(const Form& form, typename Form::Residue r2, std::uint64_t first_sigma,
                 unsigned batches) {
-  constexpr unsigned B1 = PLAN.b1;
-  constexpr unsigned B2 = PLAN.b2;
-  constexpr unsigned WHEEL = PLAN.wheel;
   using Word = decltype(form.m.modulus());
   for (unsigned batch = 0; batch < batches; ++batch) {
-    Curves<Word> curves;
-    const Word shown = set_up(form.m, r2, first_sigma + batch * LANES, curves);
-    if (shown == form.m.modulus()) continue;
-    if (shown != Word(0)) return shown;
-    const Points<Form> p = stage_one<B1>(form, curves);
-    if (const Word factor = harvest(form.m, p.z); factor != Word(0)) return factor;
-    if (const Word factor = harvest(form.m, stage_two<B1, B2, WHEEL>(form, r2, curves.a24, p));
-        factor != Word(0)) {
+    if (const Word factor = run_batch<PLAN>(form, r2, first_sigma, batch); factor != Word(0)) {
       return factor;
     }
   }
   return Word(0);
+}
+
+// A level's batches shared by threads: each takes the next batch not yet
+// begun, until they are all begun or one has found a factor; the factor
+// kept is the lowest batch's, which one thread alone would return.
+template <typename Form>
+struct SharedCurves {
+  const Form& form;
+  typename Form::Residue r2;
+  std::uint64_t first_sigma;
+  unsigned batches;
+  Gate& gate;
+  std::atomic<unsigned> next{0};
+  std::atomic<bool> found{false};
+  U128 factor = 0;                    // under the gate
+  unsigned factor_batch = UINT32_MAX;  // under the gate: the batch that found it
+};
+
+template <CurvePlan PLAN, typename Form>
+void run_shared_curves(void* context) {
+  auto& shared = *static_cast<SharedCurves<Form>*>(context);
+  // Ends: each pass takes a batch of the level's finite count.
+  while (!shared.found.load(std::memory_order_acquire)) {
+    const unsigned batch = shared.next.fetch_add(1, std::memory_order_relaxed);
+    if (batch >= shared.batches) return;
+    const U128 factor = run_batch<PLAN>(shared.form, shared.r2, shared.first_sigma, batch);
+    if (factor == U128(0)) continue;
+    // The lowest batch's factor: every batch below it was begun before it
+    // and runs to its end, so that this is the factor one thread finds.
+    Entered entered(shared.gate);
+    if (batch < shared.factor_batch) {
+      shared.factor_batch = batch;
+      shared.factor = factor;
+    }
+    shared.found.store(true, std::memory_order_release);
+  }
+}
+
+// run_curves, the batches shared with the helpers that spare lends.
+template <CurvePlan PLAN, typename Form>
+U128 run_helped_curves(const Form& form, typename Form::Residue r2, std::uint64_t first_sigma,
+                       unsigned batches, Spare* spare) {
+  Gate* const gate = spare != nullptr ? make_gate() : nullptr;
+  if (gate == nullptr) return run_curves<PLAN>(form, r2, first_sigma, batches);
+  SharedCurves<Form> shared{form, r2, first_sigma, batches, *gate};
+  run_with_helpers(spare, batches - 1, run_shared_curves<PLAN, Form>, &shared);
+  free_gate(gate);
+  return shared.factor;
 }
 
 // Returns: a factor of n that the curves find, or 0: the cheap curves,
@@ -498,19 +558,21 @@ std::uint64_t run_plan(const Form& form, unsigned batches) {
 // Returns: a factor of a two-word n that the curves of the levels from
 // LEVEL up to effort find, or 0, sigma from first_sigma on.
 template <std::size_t LEVEL = 0, typename Form>
-U128 run_levels(const Form& form, Mod<1, U128> r2, unsigned effort, std::uint64_t first_sigma) {
+U128 run_levels(const Form& form, Mod<1, U128> r2, unsigned effort, std::uint64_t first_sigma,
+                Spare* spare) {
   if constexpr (LEVEL == std::size(LEVELS_128)) {
     return 0;
   } else {
     constexpr CurveLevel LEVEL_PLAN = LEVELS_128[LEVEL];
     if (LEVEL_PLAN.bits > effort) return 0;
-    if (const U128 factor =
-            run_curves<LEVEL_PLAN.plan>(form, r2, first_sigma, LEVEL_PLAN.plan.batches);
-        factor != U128(0)) {
-      return factor;
-    }
+    const U128 factor =
+        LEVEL_PLAN.bits >= HELPED_CURVE_BITS
+            ? run_helped_curves<LEVEL_PLAN.plan>(form, r2, first_sigma, LEVEL_PLAN.plan.batches,
+                                                 spare)
+            : run_curves<LEVEL_PLAN.plan>(form, r2, first_sigma, LEVEL_PLAN.plan.batches);
+    if (factor != U128(0)) return factor;
     return run_levels<LEVEL + 1>(form, r2, effort,
-                                 first_sigma + LANES * LEVEL_PLAN.plan.batches);
+                                 first_sigma + LANES * LEVEL_PLAN.plan.batches, spare);
   }
 }
 
@@ -530,14 +592,14 @@ std::uint64_t ecm_factor(std::uint64_t n) {
   return ecm_factor(n, CURVES_64.batches);
 }
 
-U128 ecm_factor_128(U128 n, unsigned effort) {
+U128 ecm_factor_128(U128 n, unsigned effort, Spare* spare) {
   LCM_EXPECT((n.low & 1U) == 1 && !n.fits_word(), "the two-word curves split odd n above 2^64");
   const Montgomery128 form(n);
   if (form.lazy_allowed()) {
     const LazyView<U128> view(form);
-    return run_levels(view, form.r_squared(), effort, FIRST_SIGMA_128);
+    return run_levels(view, form.r_squared(), effort, FIRST_SIGMA_128, spare);
   }
-  return run_levels(ReducedView<U128>{form}, form.r_squared(), effort, FIRST_SIGMA_128);
+  return run_levels(ReducedView<U128>{form}, form.r_squared(), effort, FIRST_SIGMA_128, spare);
 }
 
 }  // namespace lcm

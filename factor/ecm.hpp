@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/u128.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
@@ -60,6 +61,10 @@ inline constexpr CurveLevel LEVELS_128[] = {
     {38, {1000, 50000, 210, 14}}, {45, {2500, 125000, 210, 18}},
 };
 
+// From the level of HELPED_CURVE_BITS on, a level's batches are shared with
+// helper threads where processors are spare: the levels below take under
+// 0.3 ms together, too little to start threads for.
+inline constexpr unsigned HELPED_CURVE_BITS = 30;
 // The curves' sigmas: the cheap curves take CHEAP_SIGMA and the next; the
 // large ones FIRST_SIGMA, FIRST_SIGMA + 1, ... two to a batch; the
 // two-word levels from FIRST_SIGMA_128 on.
@@ -81,8 +86,10 @@ std::uint64_t ecm_factor(std::uint64_t n);
 std::uint64_t ecm_factor(std::uint64_t n, unsigned batches);
 
 // Returns: a factor of n strictly between 1 and n from the two-word curves
-// whose levels suit factors up to effort bits (20, 25, ..., 45), or 0.
+// whose levels suit factors up to effort bits (20, 25, ..., 45), or 0. The
+// levels from HELPED_CURVE_BITS share their curves with a helper thread
+// for each processor spare lends (none without spare).
 // Preconditions: n is odd and above 2^64.
-U128 ecm_factor_128(U128 n, unsigned effort);
+U128 ecm_factor_128(U128 n, unsigned effort, Spare* spare = nullptr);
 
 }  // namespace lcm

@@ -72,7 +72,9 @@ unsigned curves_effort(U128 n) {
 // the sieve.
 // Preconditions: as for find_factor_128, and n is no perfect power.
 U128 split_off_factor(U128 n, Spare* spare = nullptr) {
-  if (const U128 factor = ecm_factor_128(n, curves_effort(n)); factor != U128(0)) return factor;
+  if (const U128 factor = ecm_factor_128(n, curves_effort(n), spare); factor != U128(0)) {
+    return factor;
+  }
   return siqs_factor(n, spare);
 }
 

@@ -67,17 +67,22 @@ void sieve_shared_families(void* context) {
       if (std::find(used.begin(), used.end(), family.a.low) != used.end()) continue;
       shared.used_a.push_back(family.a.low);
     }
-    sieve::Relations found;
     // Invariant: the family stands at its polynomial of the moment.
-    do {
-      sieve::sieve_polynomial(shared.base, family, interval, candidates);
-      sieve::collect_relations(shared.base, family, candidates, found);
-    } while (!shared.enough.load(std::memory_order_relaxed) &&
-             sieve::next_polynomial(shared.base, family));
-    Entered entered(shared.gate);
-    sieve::merge_relations(shared.relations, found);
-    if (!sieve::relations_needed(shared.base, shared.relations)) {
-      shared.enough.store(true, std::memory_order_release);
+    bool more = true;
+    while (more && !shared.enough.load(std::memory_order_relaxed)) {
+      sieve::Relations found;
+      // The relations go to the round's set in small groups, so that the
+      // threads stop soon after the set is whole, not a family later.
+      do {
+        sieve::sieve_polynomial(shared.base, family, interval, candidates);
+        sieve::collect_relations(shared.base, family, candidates, found);
+        more = sieve::next_polynomial(shared.base, family);
+      } while (more && found.size() < sieve::SHARED_RELATIONS);
+      Entered entered(shared.gate);
+      sieve::merge_relations(shared.relations, found);
+      if (!sieve::relations_needed(shared.base, shared.relations)) {
+        shared.enough.store(true, std::memory_order_release);
+      }
     }
   }
 }

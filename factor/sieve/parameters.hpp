@@ -108,5 +108,10 @@ inline constexpr std::size_t MOST_FAMILIES = 100000;
 // where processors are spare: below, a round takes under 2 ms and few
 // families, and starting threads (some 30 us each) gains too little.
 inline constexpr int HELPED_BITS = 96;
+// A helper hands its relations to the round's set once it holds this many
+// (or its family ends): at 128 bits a family gives some 60 relations in
+// about a millisecond, and threads that waited for their families' ends
+// sieved up to that much past the set's completion each.
+inline constexpr std::size_t SHARED_RELATIONS = 8;
 
 }  // namespace lcm::sieve

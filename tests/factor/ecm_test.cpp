@@ -147,5 +147,35 @@ TEST(Ecm, StageTwoFindsWhatOnlyItCan) {
     }
   }
 }
+
+// With processors to spare, a level's curves are shared by helper threads:
+// the factor is the one a thread alone finds (the lowest batch that finds
+// one), none where every curve fails, and every processor comes back.
+TEST(EcmHelpers, SharedCurvesFindWhatOneThreadFinds) {
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 6; ++i) {
+    const int bits = i < 4 ? 30 + 3 * i : 64;
+    const U128 p = oracle::random_prime_128(random, bits);
+    const U128 q = oracle::random_prime_128(random, 128 - bits);
+    const U128 alone = ecm_factor_128(p * q, 38);
+    if (bits < 64) {
+      ASSERT_NE(alone, U128(0)) << bits;
+    }
+    for (const int processors : {1, 5}) {
+      Spare spare(processors);
+      EXPECT_EQ(ecm_factor_128(p * q, 38, &spare), alone) << bits << " bits, " << processors;
+      EXPECT_EQ(spare.count.load(), processors);
+    }
+  }
+  // Two factors that curves of one level find alike: of those found at
+  // once, the lowest batch's.
+  for (int i = 0; i < 8; ++i) {
+    const U128 n = oracle::random_prime_128(random, 34) * oracle::random_prime_128(random, 35) *
+                   oracle::random_prime_128(random, 58);
+    const U128 alone = ecm_factor_128(n, 38);
+    Spare spare(7);
+    EXPECT_EQ(ecm_factor_128(n, 38, &spare), alone) << i;
+  }
+}
 }  // namespace
 }  // namespace lcm
