@@ -17,7 +17,10 @@ lines is reading and writing alone.
 
 Each run is checked to write the bytes of -j 1. Speed-up is -j 1's wall
 time over -j T's; efficiency that over T; CPU is -j T's CPU time over -j 1's.
-Rounds alternate between the settings, and each figure is the median.
+Beside them, the same lines dealt to T processes of -j 1 run at once: what
+the machine itself gives T busy cores (their clocks and shared caches),
+with nothing shared to pay for. Rounds alternate between the settings, and
+each figure is the median. Peak memory needs /usr/bin/time.
 
 Usage: scaling.py LCM [ROUNDS] [WORKLOAD...]"""
 import os
@@ -62,18 +65,52 @@ def workloads(directory):
 
 
 def run(lcm, form, jobs, path):
-    """Returns: (wall seconds, CPU seconds, peak KB, output) of one run."""
+    """Returns: (wall seconds, CPU seconds, peak KB, output) of one run.
+    /usr/bin/time reports the peak: a child of this process would count
+    this process's memory, which it held from its fork until its exec."""
     start = time.perf_counter()
-    with open(path, "rb") as source:
-        child = subprocess.Popen([lcm, "--batch", form, "-j", str(jobs)], stdin=source,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        output = child.stdout.read()
-        _, status, usage = os.wait4(child.pid, 0)
-    wall = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        sys.exit(f"{lcm} -j {jobs} {form} < {path}: status {child.returncode}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, output
+    with open(path, "rb") as source, tempfile.NamedTemporaryFile("r") as peak:
+        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", peak.name, lcm,
+                               "--batch", form, "-j", str(jobs)], stdin=source,
+                              capture_output=True)
+        wall = time.perf_counter() - start
+        if done.returncode != 0:
+            sys.exit(f"{lcm} -j {jobs} {form} < {path}: status {done.returncode}")
+        kb, user, system = peak.read().split()
+    return wall, float(user) + float(system), int(kb), done.stdout
+
+
+def run_apart(lcm, form, parts, paths):
+    """Returns: (wall seconds, CPU seconds) of one -j 1 process a part, all
+    at once: the machine's own scaling, with no sharing to pay for."""
+    start = time.perf_counter()
+    children = []
+    for path in paths[:parts]:
+        with open(path, "rb") as source:
+            children.append(subprocess.Popen([lcm, "--batch", form, "-j", "1"], stdin=source,
+                                             stdout=subprocess.DEVNULL))
+    cpu = 0.0
+    for child in children:
+        _, _, usage = os.wait4(child.pid, 0)
+        cpu += usage.ru_utime + usage.ru_stime
+    return time.perf_counter() - start, cpu
+
+
+def split_file(path, parts):
+    """Returns: paths of parts files holding path's lines, dealt in turn."""
+    with open(path) as source:
+        lines = source.readlines()
+    made = []
+    for k in range(parts):
+        part = f"{path}.{parts}.{k}"
+        with open(part, "w") as out:
+            out.writelines(lines[k::parts])
+        made.append(part)
+    return made
+
+
+def ratio(a, b):
+    return a / b if b > 0 else float("nan")
 
 
 def main():
@@ -102,7 +139,10 @@ def main():
                 continue
             times = {jobs: [] for jobs in settings}
             cpus = {jobs: [] for jobs in settings}
+            apart = {jobs: [] for jobs in settings}
+            apart_cpus = {jobs: [] for jobs in settings}
             peaks = {jobs: 0 for jobs in settings}
+            parts = {jobs: split_file(path, jobs) for jobs in settings}
             expected = None
             for _ in range(rounds):
                 for jobs in settings:
@@ -114,17 +154,24 @@ def main():
                     times[jobs].append(wall)
                     cpus[jobs].append(cpu)
                     peaks[jobs] = max(peaks[jobs], peak)
+                    wall, cpu = run_apart(lcm, form, jobs, parts[jobs])
+                    apart[jobs].append(wall)
+                    apart_cpus[jobs].append(cpu)
             one = statistics.median(times[1])
             one_cpu = statistics.median(cpus[1])
             print(f"\n{name} {form}: -j 1 {one:.3f} s wall, {one_cpu:.3f} s CPU")
-            print("  T   wall s   speed-up  per T   CPU/-j 1   peak")
+            print("  T   wall s   speed-up  per T   CPU/-j 1   peak    "
+                  "| T processes apart: speed-up  CPU/-j 1")
             for jobs in settings:
                 wall = statistics.median(times[jobs])
                 cpu = statistics.median(cpus[jobs])
-                speed = one / wall if wall > 0 else float("nan")
-                cpu_ratio = cpu / one_cpu if one_cpu > 0 else float("nan")
+                speed = ratio(one, wall)
+                cpu_ratio = ratio(cpu, one_cpu)
+                apart_wall = statistics.median(apart[jobs])
+                apart_cpu = statistics.median(apart_cpus[jobs])
                 print(f"{jobs:>3} {wall:8.3f} {speed:9.2f} {speed / jobs:7.2f} "
-                      f"{cpu_ratio:9.2f} {peaks[jobs] / 1024:6.1f} MB")
+                      f"{cpu_ratio:9.2f} {peaks[jobs] / 1024:6.1f} MB | "
+                      f"{ratio(one, apart_wall):26.2f} {ratio(apart_cpu, one_cpu):9.2f}")
 
 
 if __name__ == "__main__":

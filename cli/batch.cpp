@@ -56,13 +56,14 @@ std::size_t place_of(std::array<char, Progress::PLACE_ROOM>& place, std::string_
 
 // Whether the line at in's position holds a number above 2^31 - 1, as far
 // as in's block holds the line.
+constexpr std::string_view LARGEST_PAIR_NUMBER = "2147483647";
+static_assert(LARGEST_PAIR_NUMBER.size() == HEAVY_DIGITS);
+
 bool heavy_line(const Reader& in) {
-  constexpr std::string_view LARGEST = "2147483647";
-  static_assert(LARGEST.size() == HEAVY_DIGITS);
   const auto above = [&in](std::size_t end, std::size_t digits) {
     return digits > HEAVY_DIGITS ||
            (digits == HEAVY_DIGITS &&
-            std::string_view(in.buffer.data() + end - digits, digits) > LARGEST);
+            std::string_view(in.buffer.data() + end - digits, digits) > LARGEST_PAIR_NUMBER);
   };
   std::size_t digits = 0;
   std::size_t i = in.position;

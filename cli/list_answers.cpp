@@ -2,17 +2,21 @@
 #include "cli/list_answers.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/check.hpp"
 #include "cli/list_lcm.hpp"
 #include "decimal/decimal.hpp"
 #include "dialogue/printer.hpp"
 #include "factor/factor.hpp"
+#include "workers/helpers.hpp"
 
 namespace lcm {
 
@@ -43,6 +47,19 @@ std::string_view list_refusal_text(ListVerdict verdict) {
 }
 
 namespace {
+
+// What gather_lcm does with each number's prime powers when only the LCM
+// is wanted.
+struct GatherOnly {
+  void operator()(U128, std::span<const PrimePower>) const {}
+};
+
+// Numbers a block of a long list shared by threads: large enough that
+// taking one costs nothing beside it (64-bit primes take 0.7 us each),
+// small enough to share a list of a few hundred; and the powers a thread's
+// LCM may hold before it is brought down to one a prime.
+constexpr std::size_t SHARED_BLOCK = 16;
+constexpr std::size_t SHARED_KEPT = 4096;
 
 // Writes "LCM(a,b,...)" for numbers.
 void put_list_name(Writer& out, std::span<const U128> numbers) {
@@ -89,11 +106,62 @@ bool is_table_pair(std::span<const U128> numbers) {
   return numbers.size() == 2 && numbers[0] <= LARGEST && numbers[1] <= LARGEST;
 }
 
+// A long list's numbers factorised by threads that share it: each takes
+// the next block of SHARED_BLOCK numbers and gathers their prime powers in
+// an LCM of its own, and the threads' LCMs are joined at the end.
+struct SharedNumbers {
+  SharedNumbers(const FactorTables& factor_tables, std::span<const U128> list, ListWork& work)
+      : tables(factor_tables), numbers(list), progress(work.progress), spare(work.spare) {}
+  const FactorTables& tables;
+  std::span<const U128> numbers;
+  Progress* progress;  // this thread's alone to draw
+  Spare* spare;
+  std::atomic<std::size_t> next{0};     // the first number of the next block
+  std::atomic<std::size_t> threads{0};  // the LCMs handed out
+  std::array<Buffer<PrimePower>, MOST_HELPERS + 1> lcms;
+};
+
+// One thread's share of a long list. Its LCM is brought down to one power
+// a prime whenever it passes SHARED_KEPT powers, so that it stays small.
+template <bool HERE>
+void factorise_shared(void* context) {
+  auto& shared = *static_cast<SharedNumbers*>(context);
+  Buffer<PrimePower>& lcm = shared.lcms[shared.threads.fetch_add(1)];
+  WideFactors factors;
+  // Ends: each pass takes a block of the list's finite count.
+  for (;;) {
+    const std::size_t first = shared.next.fetch_add(SHARED_BLOCK, std::memory_order_relaxed);
+    if (first >= shared.numbers.size()) return;
+    const std::size_t end = std::min(first + SHARED_BLOCK, shared.numbers.size());
+    for (std::size_t i = first; i < end; ++i) {
+      const U128 number = shared.numbers[i];
+      if (HERE && shared.progress != nullptr) shared.progress->at(i + 1, !number.fits_word());
+      const std::size_t count = factorize_wide(shared.tables, factors, number, shared.spare);
+      lcm.append(std::span(factors).first(count));
+    }
+    if (lcm.size() > SHARED_KEPT) reduce_to_lcm(lcm);
+  }
+}
+
 // Factorises each number, hands its prime powers to each, and leaves the
-// LCM's in work.lcm.
+// LCM's in work.lcm. A long list whose numbers are only gathered (each
+// does nothing) is shared with helper threads where processors are spare.
 template <typename Each>
 void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
                 ListWork& work, Each each) {
+  if constexpr (std::is_same_v<Each, GatherOnly>) {
+    if (work.spare != nullptr && numbers.size() >= 2 * SHARED_BLOCK) {
+      work.lcm.clear();
+      if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
+      SharedNumbers shared(tables, numbers, work);
+      run_with_helpers(work.spare, static_cast<unsigned>(numbers.size() / SHARED_BLOCK - 1),
+                       factorise_shared<false>, &shared, factorise_shared<true>);
+      for (std::size_t i = 0; i < shared.threads.load(); ++i) work.lcm.append(shared.lcms[i]);
+      reduce_to_lcm(work.lcm);
+      if (work.progress != nullptr) work.progress->finish();
+      return;
+    }
+  }
   work.lcm.clear();
   if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -205,7 +273,7 @@ void write_list_reply(Writer& out, const FactorTables& tables, const ListStyle& 
     put(out, "=");
   }
   if (style.form == AnswerForm::factors) {
-    gather_lcm(tables, numbers, work, [](U128, std::span<const PrimePower>) {});
+    gather_lcm(tables, numbers, work, GatherOnly{});
     put_powers(out, work.lcm);
   } else {
     put_number_of_lcm(out, tables, numbers, work);

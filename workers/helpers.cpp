@@ -9,11 +9,6 @@
 namespace lcm {
 namespace {
 
-// The most helpers one piece of work starts, whatever -j grants: beyond
-// this many, a number's sieve gains nothing measurable (its families are
-// too few to share further).
-constexpr unsigned MOST_HELPERS = 63;
-
 // Returns: up to most processors taken from spare, none when it has none.
 unsigned borrow(Spare* spare, unsigned most) {
   if (spare == nullptr || most == 0) return 0;
@@ -42,7 +37,8 @@ void occupy(Spare* spare) {
 
 void release(Spare* spare) { give_back(spare, 1); }
 
-unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context) {
+unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
+                          void (*run_here)(void*)) {
   const unsigned lent = borrow(spare, most < MOST_HELPERS ? most : MOST_HELPERS);
   std::array<Thread*, MOST_HELPERS> helpers{};
   unsigned started = 0;
@@ -51,7 +47,7 @@ unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void*
     if (helpers[started] == nullptr) break;
   }
   give_back(spare, lent - started);  // those no thread could be started for
-  run(context);
+  (run_here != nullptr ? run_here : run)(context);
   for (unsigned i = 0; i < started; ++i) join_thread(helpers[i]);
   give_back(spare, started);
   return started;

@@ -17,15 +17,22 @@ struct Spare {
   std::atomic<int> count;
 };
 
+// The most helpers one piece of work starts, whatever -j grants: beyond
+// this many, a number's sieve gains nothing measurable (its families are
+// too few to share further).
+inline constexpr unsigned MOST_HELPERS = 63;
+
 // A thread at work holds one processor from spare (null: none to count).
 void occupy(Spare* spare);
 void release(Spare* spare);
 
-// Runs run(context) on this thread and on helper threads, one for each
-// processor that spare can lend, up to most, and returns once every one of
-// them has returned; the processors lent go back then. run must end by
-// itself on each thread: they share its work through context.
+// Runs run(context) on helper threads, one for each processor that spare
+// can lend, up to most, and run_here(context) (run's where null) on this
+// thread, and returns once every one of them has returned; the processors
+// lent go back then. run must end by itself on each thread: they share its
+// work through context.
 // Returns: how many helpers ran beside this thread.
-unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context);
+unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
+                          void (*run_here)(void*) = nullptr);
 
 }  // namespace lcm

@@ -131,6 +131,39 @@ TEST(WriteListAnswer, TheNumberIsTheSameHoweverManyAreFactorised) {
   }
 }
 
+// A long list's numbers factorised by helper threads where processors are
+// spare: the prime powers of one thread's answer, each processor given back.
+TEST(WriteListAnswer, ALongListSharedByHelpersHasTheSamePrimePowers) {
+  std::mt19937_64 random(44);
+  std::vector<U128> numbers;
+  for (int i = 0; i < 700; ++i) {
+    const int bits = i % 50 == 0 ? 100 : 20 + static_cast<int>(random() % 44);
+    numbers.push_back(oracle::random_prime_128(random, bits / 2) *
+                      oracle::random_prime_128(random, bits - bits / 2));
+  }
+  for (const std::size_t length : {std::size_t{31}, std::size_t{32}, numbers.size()}) {
+    const std::vector<U128> list(numbers.begin(), numbers.begin() + static_cast<long>(length));
+    const std::string alone = answer(list, {AnswerForm::factors, false, true});
+    ASSERT_EQ(oracle::check_list_lcm_text(alone.substr(0, alone.size() - 1),
+                                          oracle::LcmText::prime_powers, list),
+              "")
+        << length;
+    for (const int processors : {1, 6}) {
+      testing::MemorySink sink;
+      Spare spare(processors);
+      {
+        Writer out(testing::sink_of(sink));
+        ListWork work;
+        work.spare = &spare;
+        write_list_reply(out, testing::tables(), {AnswerForm::factors, false, true}, list, work);
+        flush(out);
+      }
+      EXPECT_EQ(sink.written, alone) << length << " numbers, " << processors;
+      EXPECT_EQ(spare.count.load(), processors);
+    }
+  }
+}
+
 // The work shown, on lists with 1, primes, duplicates and 64-bit numbers:
 // each line against the oracle, the form asked for changing nothing.
 TEST(WriteListExplanation, EachLineStatesItsPart) {
