@@ -109,8 +109,8 @@ endif()
 # none: the one-thread build, which the portable build takes too.
 set(LCM_THREADS_SOURCE workers/threads_none.cpp)
 set(LCM_THREADS_LIBRARIES "")
-if(LCM_PORTABLE)
-  message(STATUS "Portable build: one thread")
+if(LCM_PORTABLE OR NOT LCM_THREADS)
+  message(STATUS "One thread (LCM_PORTABLE or LCM_THREADS off)")
 elseif(LCM_HAVE_POSIX_STREAMS AND Threads_FOUND)
   set(CMAKE_REQUIRED_LIBRARIES ${CMAKE_THREAD_LIBS_INIT})
   check_cxx_source_compiles([=[
