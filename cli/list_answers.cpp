@@ -150,7 +150,7 @@ template <typename Each>
 void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
                 ListWork& work, Each each) {
   if constexpr (std::is_same_v<Each, GatherOnly>) {
-    if (work.spare != nullptr && numbers.size() >= 2 * SHARED_BLOCK) {
+    if (can_lend(work.spare) && numbers.size() >= 2 * SHARED_BLOCK) {
       work.lcm.clear();
       if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
       SharedNumbers shared(tables, numbers, work);

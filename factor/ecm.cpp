@@ -531,7 +531,7 @@ void run_shared_curves(void* context) {
 template <CurvePlan PLAN, typename Form>
 U128 run_helped_curves(const Form& form, typename Form::Residue r2, std::uint64_t first_sigma,
                        unsigned batches, Spare* spare) {
-  Gate* const gate = spare != nullptr ? make_gate() : nullptr;
+  Gate* const gate = can_lend(spare) ? make_gate() : nullptr;
   if (gate == nullptr) return run_curves<PLAN>(form, r2, first_sigma, batches);
   SharedCurves<Form> shared{form, r2, first_sigma, batches, *gate};
   run_with_helpers(spare, batches - 1, run_shared_curves<PLAN, Form>, &shared);

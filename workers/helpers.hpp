@@ -22,6 +22,12 @@ struct Spare {
 // too few to share further).
 inline constexpr unsigned MOST_HELPERS = 63;
 
+// Returns: whether spare has a processor to lend at the moment, so that
+// work worth sharing is set up to be shared only then.
+inline bool can_lend(const Spare* spare) {
+  return spare != nullptr && spare->count.load(std::memory_order_relaxed) > 0;
+}
+
 // A thread at work holds one processor from spare (null: none to count).
 void occupy(Spare* spare);
 void release(Spare* spare);

@@ -119,7 +119,8 @@ U128 run_round(U128 n, std::uint32_t k, double scale, std::uint64_t seed, bool d
     return factor;
   }
   sieve::Relations relations;
-  Gate* const gate = spare != nullptr && n.bit_width() >= sieve::HELPED_BITS ? make_gate() : nullptr;
+  Gate* const gate =
+      can_lend(spare) && n.bit_width() >= sieve::HELPED_BITS ? make_gate() : nullptr;
   if (gate != nullptr) {
     SharedFamilies shared(base, relations, seed, *gate);
     run_with_helpers(spare, UINT32_MAX, sieve_shared_families, &shared);
