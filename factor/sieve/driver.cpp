@@ -38,10 +38,13 @@ struct SharedFamilies {
   std::size_t drawn = 0;         // under the gate
   std::uint64_t streams = 0;     // under the gate: seeds handed out
   std::atomic<bool> enough{false};
+  Crew crew;  // the helpers, more of them recruited between families
 };
 
 // One thread's share: families until the round has its relations or has
-// drawn MOST_FAMILIES.
+// drawn MOST_FAMILIES. The thread that started the helpers (HERE) recruits
+// another before each family while a processor is spare.
+template <bool HERE>
 void sieve_shared_families(void* context) {
   SharedFamilies& shared = *static_cast<SharedFamilies*>(context);
   std::uint64_t seed = 0;
@@ -55,6 +58,7 @@ void sieve_shared_families(void* context) {
   // Ends: each pass draws a family, and the draws are counted across
   // threads up to MOST_FAMILIES.
   while (!shared.enough.load(std::memory_order_acquire)) {
+    if (HERE) recruit(shared.crew);
     {
       Entered entered(shared.gate);
       if (++shared.drawn > sieve::MOST_FAMILIES) break;
@@ -75,9 +79,19 @@ void sieve_shared_families(void* context) {
       // threads stop soon after the set is whole, not a family later.
       do {
         sieve::sieve_polynomial(shared.base, family, interval, candidates);
-        sieve::collect_relations(shared.base, family, candidates, found);
+        if (HERE && shared.crew.started == 0) {
+          // Alone so far: straight into the round's set, with no copy.
+          Entered entered(shared.gate);
+          sieve::collect_relations(shared.base, family, candidates, shared.relations);
+          if (!sieve::relations_needed(shared.base, shared.relations)) {
+            shared.enough.store(true, std::memory_order_release);
+          }
+        } else {
+          sieve::collect_relations(shared.base, family, candidates, found);
+        }
         more = sieve::next_polynomial(shared.base, family);
-      } while (more && found.size() < sieve::SHARED_RELATIONS);
+      } while (more && found.size() < sieve::SHARED_RELATIONS &&
+               !shared.enough.load(std::memory_order_relaxed));
       Entered entered(shared.gate);
       sieve::merge_relations(shared.relations, found);
       if (!sieve::relations_needed(shared.base, shared.relations)) {
@@ -120,10 +134,12 @@ U128 run_round(U128 n, std::uint32_t k, double scale, std::uint64_t seed, bool d
   }
   sieve::Relations relations;
   Gate* const gate =
-      can_lend(spare) && n.bit_width() >= sieve::HELPED_BITS ? make_gate() : nullptr;
+      may_lend(spare) && n.bit_width() >= sieve::HELPED_BITS ? make_gate() : nullptr;
   if (gate != nullptr) {
     SharedFamilies shared(base, relations, seed, *gate);
-    run_with_helpers(spare, UINT32_MAX, sieve_shared_families, &shared);
+    start_crew(shared.crew, spare, UINT32_MAX, sieve_shared_families<false>, &shared);
+    sieve_shared_families<true>(&shared);
+    join_crew(shared.crew);
     free_gate(gate);
     if (sieve::relations_needed(base, relations)) return 0;
   } else if (!gather_relations(base, seed, relations)) {

@@ -3,11 +3,13 @@
 // primes the test chose.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,21 @@ TEST(SiqsHelpers, FamiliesSharedByHelpersSplit) {
       EXPECT_EQ(outcome.round, fruitless);
       EXPECT_EQ(spare.count.load(), processors);
     }
+  }
+  // Processors that come free while a round runs are recruited; each goes
+  // back at the round's end.
+  {
+    const U128 p = random_prime_128(random, 64);
+    const U128 q = random_prime_128(random, 64);
+    Spare spare(1);
+    std::thread freed([&spare] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      for (int i = 0; i < 3; ++i) release(&spare);
+    });
+    const U128 factor = siqs_factor(p * q, &spare);
+    freed.join();
+    EXPECT_TRUE(factor == p || factor == q);
+    EXPECT_EQ(spare.count.load(), 4);
   }
   // None to spare: the round runs on this thread alone.
   Spare none(0);
