@@ -47,8 +47,8 @@ input, answer it, and go on until the pair 0,0 or the end of input.
                     x=$(lcm -t 12 18)
   -e, --explain   show the work for each list: each number as prime powers,
                     then the LCM as prime powers and as a number
-  -j, --jobs=N    with --batch, answer lists on N threads at once (1 to
-                    1024; by default one per processor), the output the same
+  -j, --jobs=N    work on up to N threads at once (1 to 1024; by default one
+                    per processor), the output the same
   -h, --help      display this help and exit
       --version   output version information and exit
 
