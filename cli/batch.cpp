@@ -178,13 +178,15 @@ RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
   WorkersHeld held(jobs > 1 ? make_workers(tables, style, jobs, &spare) : nullptr);
   Workers* const workers = held.workers;
   const std::size_t first = next_operand(operands, 0);
+  // The write's fault, read once it has happened.
+  const auto write_failed = [&out] { return RunOutcome{RunEnd::write_failed, out.error, true}; };
   if (first == operands.args.size()) {
-    if (!answer_input(run, workers, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
+    if (!answer_input(run, workers, {}, streams.input)) return write_failed();
   }
   for (std::size_t i = first; i < operands.args.size(); i = next_operand(operands, i + 1)) {
     const std::string_view name = operands.args[i];
     if (name == "-") {
-      if (!answer_input(run, workers, {}, streams.input)) return {RunEnd::write_failed, out.error, true};
+      if (!answer_input(run, workers, {}, streams.input)) return write_failed();
       continue;
     }
     ByteSource source{nullptr, nullptr};
@@ -196,7 +198,7 @@ RunOutcome answer_batch(const FactorTables& tables, const ListStyle& style,
     }
     const bool written = answer_input(run, workers, name, source);
     streams.files.close(streams.files.context, handle);
-    if (!written) return {RunEnd::write_failed, out.error, true};
+    if (!written) return write_failed();
   }
   const bool written = flush(out);
   return {written ? RunEnd::finished : RunEnd::write_failed, out.error, run.refused};

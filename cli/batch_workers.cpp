@@ -30,8 +30,7 @@ struct Piece {
   Buffer<char> input;
   std::size_t first_line = 1;
   std::string_view file;
-  bool last = false;   // the input's end or failure follows input
-  int read_error = 0;  // with last: the failure's errno value, or 0 for the end
+  int read_error = 0;  // the failure the input ends in after this piece, if any
   Buffer<char> answered;
   Buffer<Stretch> stretches;
   std::size_t explained = 0;  // lists explained in it
@@ -56,22 +55,6 @@ int record(void* context, std::span<const char> bytes) {
     piece.stretches.push_back({bytes.size(), recorder.errors});
   }
   return 0;
-}
-
-// A piece's input as a source: its bytes, then its end or failure.
-struct PieceSource {
-  const Piece* piece;
-  std::size_t at = 0;
-};
-
-std::ptrdiff_t read_piece(void* context, std::span<char> into) {
-  auto& source = *static_cast<PieceSource*>(context);
-  const Buffer<char>& input = source.piece->input;
-  const std::size_t size = std::min(into.size(), input.size() - source.at);
-  if (size == 0) return -source.piece->read_error;
-  std::memcpy(into.data(), input.data() + source.at, size);
-  source.at += size;
-  return static_cast<std::ptrdiff_t>(size);
 }
 
 // What one worker keeps from piece to piece.
@@ -142,9 +125,10 @@ void answer_piece(const Workers& workers, Room& room, Piece& piece) {
   piece.stretches.clear();
   room.to_out.piece = &piece;
   room.to_err.piece = &piece;
-  PieceSource source{&piece};
+  // The piece's bytes, then the end or the failure the input ended in.
+  TextSource source{{piece.input.data(), piece.input.size()}, 0, piece.read_error};
   Reader& in = room.in;
-  in.source = {read_piece, &source};
+  in.source = source_of_text(source);
   in.pending_output = &room.out;
   in.state = InputState::open;
   in.error = 0;
@@ -156,10 +140,9 @@ void answer_piece(const Workers& workers, Room& room, Piece& piece) {
   room.work.explained = 1;
   BatchRun run{workers.tables, workers.style, room.work, room.numbers, room.out, room.err};
   answer_lists(run, piece.file, in, false);
-  flush(room.out);
+  // The report flushes the answers before it, and itself.
   if (in.state == InputState::read_failed) report_file_error(run, piece.file, in.error);
   flush(room.out);
-  flush(room.err);
   piece.explained = room.work.explained - 1;
   piece.refused = run.refused;
 }
@@ -269,7 +252,6 @@ Piece* next_piece(Workers& workers, BatchRun& run, std::string_view file, std::s
   piece.input.clear();
   piece.first_line = line;
   piece.file = file;
-  piece.last = false;
   piece.read_error = 0;
   piece.done = false;
   return &piece;
@@ -321,13 +303,10 @@ bool long_list_ready(void* context) {
   return source.at < source.head.size() || ready(source.rest);
 }
 
-// Puts bytes ahead of what in has yet to read, for in to read from its
+// Puts head ahead of what in has yet to read, for in to read from its
 // first byte at line.
 // Preconditions: in has consumed its block.
-void read_again(Reader& in, LongListSource& long_list, std::span<const char> bytes,
-                std::size_t line) {
-  Buffer<char> head;
-  head.append(bytes);
+void read_again(Reader& in, LongListSource& long_list, Buffer<char>& head, std::size_t line) {
   if (long_list.in_use) {
     head.append(std::span<const char>(long_list.head).subspan(long_list.at));
   } else {
@@ -342,62 +321,7 @@ void read_again(Reader& in, LongListSource& long_list, std::span<const char> byt
   in.line = line;
 }
 
-// answer_on_workers, this thread's processor given to the workers.
-ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
-                          LongListSource& long_list);
-
-}  // namespace
-
-Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs,
-                      Spare* spare) {
-  LCM_EXPECT(jobs >= 2, "workers for two jobs or more");
-  Gate* const gate = make_gate();
-  Gate* const done_gate = make_gate();
-  if (gate == nullptr || done_gate == nullptr) {
-    free_gate(gate);
-    free_gate(done_gate);
-    return nullptr;
-  }
-  auto* workers = static_cast<Workers*>(std::malloc(sizeof(Workers)));
-  if (workers == nullptr) out_of_memory();
-  new (workers) Workers(tables, style);
-  workers->gate = gate;
-  workers->done_gate = done_gate;
-  workers->spare = spare;
-  workers->jobs = jobs;
-  workers->rooms = make_array<Room>(jobs);
-  for (unsigned i = 0; i < jobs; ++i) {
-    workers->rooms[i].workers = workers;
-    workers->rooms[i].work.spare = spare;
-  }
-  workers->piece_count = PIECES_PER_WORKER * jobs;
-  workers->most_bytes = BYTES_PER_WORKER * jobs;
-  workers->pieces = make_array<Piece>(workers->piece_count);
-  return workers;
-}
-
-void free_workers(Workers* workers) {
-  if (workers == nullptr) return;
-  stop(*workers);
-  for (unsigned i = 0; i < workers->started; ++i) join_thread(workers->rooms[i].thread);
-  free_array(workers->rooms, workers->jobs);
-  free_array(workers->pieces, workers->piece_count);
-  free_gate(workers->gate);
-  free_gate(workers->done_gate);
-  workers->~Workers();
-  std::free(workers);
-}
-
-ParallelEnd answer_on_workers(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
-                              LongListSource& long_list) {
-  release(workers.spare);
-  const ParallelEnd end = answer_pieces(workers, run, file, in, long_list);
-  occupy(workers.spare);
-  return end;
-}
-
-namespace {
-
+// What answer_on_workers does once this thread's processor is the workers'.
 ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
                           LongListSource& long_list) {
   LCM_EXPECT(in.pending_output == nullptr, "the workers' answers are written as they finish");
@@ -492,7 +416,6 @@ ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file
   }
   // The input's end or failure: the last piece holds what is left, a list
   // cut short included, and answers the fault as one thread would.
-  piece->last = true;
   piece->read_error = in.state == InputState::read_failed ? in.error : 0;
   if (!piece->input.empty() || piece->read_error != 0) hand_over(workers, *piece);
   if (!write_all(workers, run) || !flush(run.out)) return failed_output();
@@ -500,5 +423,53 @@ ParallelEnd answer_pieces(Workers& workers, BatchRun& run, std::string_view file
 }
 
 }  // namespace
+
+Workers* make_workers(const FactorTables& tables, const ListStyle& style, unsigned jobs,
+                      Spare* spare) {
+  LCM_EXPECT(jobs >= 2, "workers for two jobs or more");
+  Gate* const gate = make_gate();
+  Gate* const done_gate = make_gate();
+  if (gate == nullptr || done_gate == nullptr) {
+    free_gate(gate);
+    free_gate(done_gate);
+    return nullptr;
+  }
+  auto* workers = static_cast<Workers*>(std::malloc(sizeof(Workers)));
+  if (workers == nullptr) out_of_memory();
+  new (workers) Workers(tables, style);
+  workers->gate = gate;
+  workers->done_gate = done_gate;
+  workers->spare = spare;
+  workers->jobs = jobs;
+  workers->rooms = make_array<Room>(jobs);
+  for (unsigned i = 0; i < jobs; ++i) {
+    workers->rooms[i].workers = workers;
+    workers->rooms[i].work.spare = spare;
+  }
+  workers->piece_count = PIECES_PER_WORKER * jobs;
+  workers->most_bytes = BYTES_PER_WORKER * jobs;
+  workers->pieces = make_array<Piece>(workers->piece_count);
+  return workers;
+}
+
+void free_workers(Workers* workers) {
+  if (workers == nullptr) return;
+  stop(*workers);
+  for (unsigned i = 0; i < workers->started; ++i) join_thread(workers->rooms[i].thread);
+  free_array(workers->rooms, workers->jobs);
+  free_array(workers->pieces, workers->piece_count);
+  free_gate(workers->gate);
+  free_gate(workers->done_gate);
+  workers->~Workers();
+  std::free(workers);
+}
+
+ParallelEnd answer_on_workers(Workers& workers, BatchRun& run, std::string_view file, Reader& in,
+                              LongListSource& long_list) {
+  release(workers.spare);
+  const ParallelEnd end = answer_pieces(workers, run, file, in, long_list);
+  occupy(workers.spare);
+  return end;
+}
 
 }  // namespace lcm

@@ -56,6 +56,7 @@ ByteSource source_of_text(TextSource& source) {
   return {[](void* context, std::span<char> into) -> std::ptrdiff_t {
             auto& self = *static_cast<TextSource*>(context);
             const std::size_t n = std::min(into.size(), self.text.size() - self.position);
+            if (n == 0) return -self.end_error;
             std::copy_n(self.text.data() + self.position, n, into.data());
             self.position += n;
             return static_cast<std::ptrdiff_t>(n);

@@ -195,11 +195,13 @@ inline bool failed(const Reader& in) {
   return in.state == InputState::read_failed || in.state == InputState::output_failed;
 }
 
-// Returns: a source that hands out text and then reports the end of input.
-// text must outlive the source; position is where the next read starts.
+// Returns: a source that hands out text and then reports the end of input,
+// or the failure end_error (an errno value) where that is set. text must
+// outlive the source; position is where the next read starts.
 struct TextSource {
   std::string_view text;
   std::size_t position = 0;
+  int end_error = 0;
 };
 ByteSource source_of_text(TextSource& source);
 
