@@ -149,28 +149,23 @@ void factorise_shared(void* context) {
 template <typename Each>
 void gather_lcm(const FactorTables& tables, std::span<const U128> numbers,
                 ListWork& work, Each each) {
-  if constexpr (std::is_same_v<Each, GatherOnly>) {
-    if (can_lend(work.spare) && numbers.size() >= 2 * SHARED_BLOCK) {
-      work.lcm.clear();
-      if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
-      SharedNumbers shared(tables, numbers, work);
-      run_with_helpers(work.spare, static_cast<unsigned>(numbers.size() / SHARED_BLOCK - 1),
-                       factorise_shared<false>, &shared, factorise_shared<true>);
-      for (std::size_t i = 0; i < shared.threads.load(); ++i) work.lcm.append(shared.lcms[i]);
-      reduce_to_lcm(work.lcm);
-      if (work.progress != nullptr) work.progress->finish();
-      return;
-    }
-  }
   work.lcm.clear();
   if (work.progress != nullptr) work.progress->start(work.place, numbers.size());
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const U128 number = numbers[i];
-    if (work.progress != nullptr) work.progress->at(i + 1, !number.fits_word());
-    const std::size_t count = factorize_wide(tables, work.factors, number, work.spare);
-    const std::span<const PrimePower> powers = std::span(work.factors).first(count);
-    each(number, powers);
-    work.lcm.append(powers);
+  if (std::is_same_v<Each, GatherOnly> && can_lend(work.spare) &&
+      numbers.size() >= 2 * SHARED_BLOCK) {
+    SharedNumbers shared(tables, numbers, work);
+    run_with_helpers(work.spare, static_cast<unsigned>(numbers.size() / SHARED_BLOCK - 1),
+                     factorise_shared<false>, &shared, factorise_shared<true>);
+    for (std::size_t i = 0; i < shared.threads.load(); ++i) work.lcm.append(shared.lcms[i]);
+  } else {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const U128 number = numbers[i];
+      if (work.progress != nullptr) work.progress->at(i + 1, !number.fits_word());
+      const std::size_t count = factorize_wide(tables, work.factors, number, work.spare);
+      const std::span<const PrimePower> powers = std::span(work.factors).first(count);
+      each(number, powers);
+      work.lcm.append(powers);
+    }
   }
   reduce_to_lcm(work.lcm);
   if (work.progress != nullptr) work.progress->finish();

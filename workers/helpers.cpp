@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "workers/helpers.hpp"
 
-#include <array>
 #include <atomic>
 
 #include "workers/threads.hpp"
@@ -37,21 +36,6 @@ void occupy(Spare* spare) {
 
 void release(Spare* spare) { give_back(spare, 1); }
 
-unsigned start_crew(Crew& crew, Spare* spare, unsigned most, void (*run)(void*), void* context) {
-  crew.spare = spare;
-  crew.run = run;
-  crew.context = context;
-  crew.most = most < MOST_HELPERS ? most : MOST_HELPERS;
-  crew.started = 0;
-  const unsigned lent = borrow(spare, crew.most);
-  for (; crew.started < lent; ++crew.started) {
-    crew.threads[crew.started] = start_thread(run, context);
-    if (crew.threads[crew.started] == nullptr) break;
-  }
-  give_back(spare, lent - crew.started);  // those no thread could be started for
-  return crew.started;
-}
-
 bool recruit(Crew& crew) {
   if (crew.started >= crew.most || borrow(crew.spare, 1) == 0) return false;
   crew.threads[crew.started] = start_thread(crew.run, crew.context);
@@ -63,19 +47,29 @@ bool recruit(Crew& crew) {
   return true;
 }
 
+void start_crew(Crew& crew, Spare* spare, unsigned most, void (*run)(void*), void* context) {
+  crew.spare = spare;
+  crew.run = run;
+  crew.context = context;
+  crew.most = most < MOST_HELPERS ? most : MOST_HELPERS;
+  crew.started = 0;
+  // Ends: each pass starts a helper, up to crew.most.
+  while (recruit(crew)) {
+  }
+}
+
 void join_crew(Crew& crew) {
   for (unsigned i = 0; i < crew.started; ++i) join_thread(crew.threads[i]);
   give_back(crew.spare, crew.started);
   crew.started = 0;
 }
 
-unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
-                          void (*run_here)(void*)) {
+void run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
+                      void (*run_here)(void*)) {
   Crew crew;
-  const unsigned started = start_crew(crew, spare, most, run, context);
+  start_crew(crew, spare, most, run, context);
   (run_here != nullptr ? run_here : run)(context);
   join_crew(crew);
-  return started;
 }
 
 }  // namespace lcm

@@ -55,8 +55,7 @@ struct Crew {
 
 // Starts run(context) on a helper thread for each processor that spare
 // lends, up to most (and MOST_HELPERS).
-// Returns: how many started.
-unsigned start_crew(Crew& crew, Spare* spare, unsigned most, void (*run)(void*), void* context);
+void start_crew(Crew& crew, Spare* spare, unsigned most, void (*run)(void*), void* context);
 
 // Starts one more helper when spare lends a processor and the crew has
 // fewer than its most. Returns: whether one started.
@@ -71,8 +70,7 @@ void join_crew(Crew& crew);
 // thread, and returns once every one of them has returned; the processors
 // lent go back then. run must end by itself on each thread: they share its
 // work through context.
-// Returns: how many helpers ran beside this thread.
-unsigned run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
-                          void (*run_here)(void*) = nullptr);
+void run_with_helpers(Spare* spare, unsigned most, void (*run)(void*), void* context,
+                      void (*run_here)(void*) = nullptr);
 
 }  // namespace lcm

@@ -25,7 +25,7 @@ namespace {
 
 // A round's families shared by threads: each draws families from a seed of
 // its own, sieves them into relations of its own, and adds those to the
-// round's set a family at a time.
+// round's set SHARED_RELATIONS at a time.
 struct SharedFamilies {
   SharedFamilies(const sieve::FactorBase& round_base, sieve::Relations& gathered,
                  std::uint64_t round_seed, Gate& round_gate)
@@ -71,6 +71,9 @@ void sieve_shared_families(void* context) {
       if (std::find(used.begin(), used.end(), family.a.low) != used.end()) continue;
       shared.used_a.push_back(family.a.low);
     }
+    // Helpers join between families only: alone so far, this thread
+    // sieves straight into the round's set, with no copy.
+    const bool alone = HERE && shared.crew.started == 0;
     // Invariant: the family stands at its polynomial of the moment.
     bool more = true;
     while (more && !shared.enough.load(std::memory_order_relaxed)) {
@@ -79,8 +82,7 @@ void sieve_shared_families(void* context) {
       // threads stop soon after the set is whole, not a family later.
       do {
         sieve::sieve_polynomial(shared.base, family, interval, candidates);
-        if (HERE && shared.crew.started == 0) {
-          // Alone so far: straight into the round's set, with no copy.
+        if (alone) {
           Entered entered(shared.gate);
           sieve::collect_relations(shared.base, family, candidates, shared.relations);
           if (!sieve::relations_needed(shared.base, shared.relations)) {
