@@ -106,13 +106,13 @@ bool fault(CommandLine& command, UsageProblem problem, std::string_view culprit)
 }
 
 // Reads -j's argument, text, into command: a number from 1 to MOST_JOBS,
-// digits only. Returns: false when it is not one, which decides the action.
+// digits only (from_chars takes no sign or blank before an unsigned
+// number). Returns: false when it is not one, which decides the action.
 bool read_jobs(CommandLine& command, std::string_view text) {
   unsigned jobs = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, jobs);
-  if (text.empty() || text[0] < '0' || text[0] > '9' || error != std::errc() || stop != end ||
-      jobs == 0 || jobs > MOST_JOBS) {
+  if (error != std::errc() || stop != end || jobs == 0 || jobs > MOST_JOBS) {
     return fault(command, UsageProblem::invalid_jobs, text);
   }
   command.jobs = jobs;

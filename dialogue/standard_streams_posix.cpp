@@ -71,9 +71,10 @@ bool descriptor_ready(int descriptor) {
   }
 }
 
-template <int descriptor>
-bool ready_to_read(void*) {
-  return descriptor_ready(descriptor);
+// Whether a file's next read would return at once; its descriptor is the
+// source's context.
+bool file_ready(void* context) {
+  return descriptor_ready(static_cast<int>(reinterpret_cast<std::intptr_t>(context)));
 }
 
 template <int descriptor>
@@ -98,9 +99,7 @@ int open_file(void*, const char* path, ByteSource& source, std::intptr_t& handle
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return errno;
   handle = descriptor;
-  source = {read_file, reinterpret_cast<void*>(handle), [](void* context) {
-              return descriptor_ready(static_cast<int>(reinterpret_cast<std::intptr_t>(context)));
-            }};
+  source = {read_file, reinterpret_cast<void*>(handle), file_ready};
   return 0;
 }
 
@@ -109,7 +108,7 @@ void close_file(void*, std::intptr_t handle) { ::close(static_cast<int>(handle))
 }  // namespace
 
 ByteSource standard_input() {
-  return {read_from<STDIN_FILENO>, nullptr, ready_to_read<STDIN_FILENO>};
+  return {read_from<STDIN_FILENO>, nullptr, [](void*) { return descriptor_ready(STDIN_FILENO); }};
 }
 ByteSink standard_output() { return {write_to<STDOUT_FILENO>, nullptr}; }
 ByteSink standard_error() { return {write_to<STDERR_FILENO>, nullptr}; }

@@ -322,8 +322,8 @@ TEST(BatchJobs, AnyNumberOfWorkersWritesTheBytesOfOne) {
     for (const unsigned jobs : {2U, 5U}) {
       for (const bool never_waits : {true, false}) {
         for (const std::size_t chunk : {std::size_t{4093}, static_cast<std::size_t>(-1)}) {
-          const JobsRun many =
-              with_jobs(input, jobs, style, {.data = {}, .chunk = chunk, .never_waits = never_waits});
+          const JobsRun many = with_jobs(
+              input, jobs, style, {.data = {}, .chunk = chunk, .never_waits = never_waits});
           const std::string named = "jobs " + std::to_string(jobs) + " chunk " +
                                     std::to_string(chunk) + (never_waits ? " ready" : "");
           EXPECT_EQ(many.output, one.output) << named;
@@ -345,8 +345,9 @@ TEST(BatchJobs, AListCarriedOverLinesIsNeverCut) {
     const std::string n = std::to_string(4294967311ULL + 2 * i);
     input += n + ",\n" + n + " ,\t\r\n\n" + n + ",7\n";
   }
-  const JobsRun one = with_jobs(input, 1, {AnswerForm::factors}, {.data = {}, .never_waits = true});
-  const JobsRun many = with_jobs(input, 4, {AnswerForm::factors}, {.data = {}, .never_waits = true});
+  const testing::MemorySource ready{.data = {}, .never_waits = true};
+  const JobsRun one = with_jobs(input, 1, {AnswerForm::factors}, ready);
+  const JobsRun many = with_jobs(input, 4, {AnswerForm::factors}, ready);
   ASSERT_EQ(one.errors, "");
   EXPECT_EQ(many.errors, "");
   EXPECT_EQ(many.output, one.output);
@@ -358,8 +359,9 @@ TEST(BatchJobs, ExplainedBlocksAreSeparatedByOneEmptyLine) {
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += std::to_string(4294967311ULL + 2 * i) + ",6\nx\n";
   for (const std::string& input : {lines, "12,18\n" + lines, "0,5\n" + lines}) {
-    const JobsRun one = with_jobs(input, 1, {AnswerForm::number, true}, {.data = {}, .never_waits = true});
-    const JobsRun many = with_jobs(input, 3, {AnswerForm::number, true}, {.data = {}, .never_waits = true});
+    const testing::MemorySource ready{.data = {}, .never_waits = true};
+    const JobsRun one = with_jobs(input, 1, {AnswerForm::number, true}, ready);
+    const JobsRun many = with_jobs(input, 3, {AnswerForm::number, true}, ready);
     ASSERT_EQ(one.output.find("\n\n\n"), std::string::npos);
     EXPECT_EQ(many.output, one.output);
     EXPECT_EQ(many.both, one.both);
@@ -385,7 +387,9 @@ TEST(BatchJobs, EveryAnswerIsOutBeforeAReadThatMightWait) {
 // fault, exactly as one thread gives them.
 TEST(BatchJobs, AReadFaultInsideAListAnswersWhatOneThreadAnswers) {
   std::string body;
-  for (int i = 0; i < 3000; ++i) body += std::to_string(18446744073709551557ULL - 2 * i) + ",9\n";
+  for (int i = 0; i < 3000; ++i) {
+    body += std::to_string(18446744073709551557ULL - 2 * i) + ",9\n";
+  }
   for (const std::string& input : {body + "12345678901,", body + "12345678901,5\n7,",
                                    body + "x,", body + "12345678901"}) {
     for (const int error : {EIO, 0}) {
